@@ -1,0 +1,140 @@
+#pragma once
+// A scene object: name, tag, active flag, parent and ordered children, a transform and components.
+// Objects are owned by their world; scripts hold them through Ref<SceneObject>.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+
+namespace bd {
+
+class World;
+
+class SceneObject final : public Entity {
+public:
+    SceneObject(World& world, std::string name);
+    ~SceneObject() override;
+
+    World& GetWorld() const { return *world_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    std::string Path() const;   // "Root/Child/Grandchild"
+
+    // Activation runs the create/enable or disable hooks of the whole subtree that changes state.
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool IsDestroyRequested() const { return destroyRequested_; }
+
+    // Hierarchy. Children keep their order; GetChild throws std::out_of_range past the end.
+    SceneObject* Parent() const { return parent_; }
+    void SetParent(SceneObject* parent, bool keepWorldPose = true);
+    size_t ChildCount() const { return children_.size(); }
+    SceneObject& GetChild(size_t index) const;
+    const std::vector<SceneObject*>& Children() const { return children_; }
+    SceneObject* FindChild(const std::string& path) const;   // "A/B" below this object; nullptr if none
+    SceneObject& Root();
+
+    // Transform (world conventions: Y up, Z forward, X right; Euler degrees Z, X, Y; read back 0..360).
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    Vec3 Position() const;
+    void SetPosition(Vec3 p);
+    Quat Rotation() const;
+    void SetRotation(Quat q);
+    Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    Vec3 LossyScale() const;
+    Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+    Vec3 Right() const { return Rotation() * Vec3::Right(); }
+    Vec3 Up() const { return Rotation() * Vec3::Up(); }
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+    Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+    void Translate(Vec3 delta, bool worldSpace = false);
+    void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
+    void LookAt(Vec3 target, Vec3 up = Vec3::Up());
+
+    // Components, in the order they were added.
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    template <class T> T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy_)
+            if (T* t = GetComponent<T>()) return t;
+        for (SceneObject* c : children_)
+            if (T* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T> T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    Component* GetComponentByName(const std::string& typeName) const;
+    template <class T> T& AddComponent() {
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        Attach(std::move(owned), TypeInfoFor<T>());
+        return ref;
+    }
+    Component& AddComponent(const TypeInfo& type) { return *type.add(*this); }
+
+private:
+    friend class World;
+    friend class Component;
+    void Attach(std::unique_ptr<Component> c, const TypeInfo& type);
+    void RemoveChild(SceneObject* child);
+
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;   // the state the hooks last saw
+    bool everActive_ = false;
+    bool destroyRequested_ = false;
+    bool kept_ = false;                // survives scene loads
+    bool building_ = false;            // made inside an open build scope: no hooks yet
+    int sceneIndex_ = -1;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+};
+
+template <class T>
+void RegisterComponentType(const char* name, std::vector<FieldInfo> fields, std::vector<MethodInfo> methods) {
+    TypeInfo& info = TypeInfoFor<T>();
+    info.name = name;
+    info.fields = std::move(fields);
+    info.methods = std::move(methods);
+    info.add = [](SceneObject& o) -> Component* { return &o.AddComponent<T>(); };
+    RegisterTypeInfo(info);
+}
+
+}  // namespace bd

@@ -1,0 +1,573 @@
+#include "platform/engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/engine/SettingsStore.h"
+
+namespace bd {
+
+World* World::current_ = nullptr;
+
+namespace {
+std::vector<std::function<std::unique_ptr<WorldSystem>(World&)>>& SystemFactories() {
+    static std::vector<std::function<std::unique_ptr<WorldSystem>(World&)>> f;
+    return f;
+}
+}  // namespace
+
+void RegisterSystem(std::function<std::unique_ptr<WorldSystem>(World&)> factory) {
+    SystemFactories().push_back(std::move(factory));
+}
+
+namespace detail {
+double ScaledNow() { return World::Current().GameTime(); }
+double UnscaledNow() { return World::Current().UnscaledTime(); }
+int64_t FrameNow() { return World::Current().Frame(); }
+}  // namespace detail
+
+struct World::RoutineEntry {
+    RefBase owner;              // the component; empty once it is destroyed
+    Routine::Handle handle;
+    uint64_t id = 0;
+    bool running = false;       // inside resume: stopping it must wait until it suspends
+    bool finished = false;
+};
+
+struct World::ScheduledCall {
+    RefBase owner;
+    std::string method;
+    double due = 0;
+    float rate = 0;             // > 0: repeating
+    int64_t queuedFrame = 0;
+    bool cancelled = false;
+};
+
+struct World::PendingDestroy {
+    RefBase object;
+    double due = 0;             // game time; immediate requests use -infinity
+};
+
+void Log(const std::string& line) { World::Current().Log(line); }
+
+World::World() : backend_(std::make_unique<Backend>()) {
+    current_ = this;
+    device_.backend = backend_.get();
+    device_.errors = &errors_;
+#ifdef BUSYDAY_DEVELOPMENT_BUILD
+    device_.developmentBuild = true;
+#endif
+    settings_ = std::make_unique<SettingsStore>(SettingsStore::InMemory());
+    for (auto& f : SystemFactories()) systems_.push_back(f(*this));
+}
+
+World::~World() {
+    // Tear down without hooks: the process or test is finishing with this world.
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    systems_.clear();
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) (*it)->components_.clear();
+    objects_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+World& World::Current() {
+    if (!current_) throw std::logic_error("no world");
+    return *current_;
+}
+
+World* World::CurrentOrNull() { return current_; }
+
+SettingsStore& World::Settings() { return *settings_; }
+
+void World::SetSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+
+void World::Log(const std::string& line) {
+    log_.push_back(line);
+    if (echo_) echo_(line, false);
+}
+
+void World::Error(const std::string& line) {
+    errors_.push_back(line);
+    if (echo_) echo_(line, true);
+}
+
+void World::ReportError(const Component* c, const std::string& hook, const std::string& what) {
+    std::string where = c ? c->Object().Path() + " " + c->Type().name + "." + hook : hook;
+    Error("error in " + where + ": " + what);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::Tick(float unscaledDt) {
+    current_ = this;
+    ++frame_;
+    unscaledDeltaTime_ = unscaledDt;
+    unscaledTime_ += unscaledDt;
+    // Like a phone after a hitch: one long frame never counts for more than a third of a second.
+    float scaled = std::min(unscaledDt, maxStepTimePerFrame_) * timeScale_;
+    deltaTime_ = scaled;
+    time_ += scaled;
+
+    // 1. Fixed physics steps.
+    accumulator_ += scaled;
+    int maxSteps = std::max(1, static_cast<int>(std::floor(maxStepTimePerFrame_ / fixedDeltaTime_ + 1e-6)));
+    stepsLastFrame_ = 0;
+    while (accumulator_ + 1e-9 >= fixedDeltaTime_ && stepsLastFrame_ < maxSteps) {
+        accumulator_ -= fixedDeltaTime_;
+        ++stepsLastFrame_;
+        FixedStep();
+    }
+    if (stepsLastFrame_ == maxSteps) accumulator_ = std::min<double>(accumulator_, fixedDeltaTime_);
+
+    // 2. Input.
+    backend_->PollInput(input_);
+    input_.BeginFrame();
+
+    // 3. First frames, then every frame.
+    RunFirstFrames();
+    RunHookList(frameList_, "OnFrame", [](Component& c) { c.OnFrame(); });
+
+    // 4. Routines and scheduled calls.
+    RunRoutines();
+    RunScheduled();
+
+    // 5. After the frame, then the GUI.
+    RunHookList(afterFrameList_, "OnAfterFrame", [](Component& c) { c.OnAfterFrame(); });
+    for (int pass = 0; pass < backend_->GuiPasses(); ++pass)
+        RunHookList(guiList_, "OnGui", [](Component& c) { c.OnGui(); });
+
+    // 6. Destruction, then a scene load.
+    RunDestruction();
+    if (pendingLoad_) {
+        int index = *pendingLoad_;
+        pendingLoad_.reset();
+        DoSceneLoad(index);
+    }
+
+    // 7. What this frame wrote is on disk before the next frame starts; then draw.
+    settings_->EndFrame();
+    backend_->Draw(*this);
+}
+
+void World::FixedStep() {
+    inFixedStep_ = true;
+    RunHookList(physicsList_, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+    for (auto& s : systems_) s->FixedStep(fixedDeltaTime_);
+    inFixedStep_ = false;
+}
+
+template <class F>
+void World::RunHookList(std::vector<Component*>& list, const char* hook, F&& call) {
+    // Components added during the pass wait for the next one; destroyed ones stay until the frame ends.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->firstFrameDone_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        try {
+            call(*c);
+        } catch (const std::exception& e) {
+            ReportError(c, hook, e.what());
+        }
+    }
+}
+
+void World::RunFirstFrames() {
+    // Only what was queued before this frame began; later activations wait a frame.
+    std::vector<PendingFirst> due;
+    std::vector<PendingFirst> later;
+    for (auto& p : pendingFirst_) (p.queuedFrame < frame_ ? due : later).push_back(p);
+    pendingFirst_ = std::move(later);
+    for (auto& p : due) {
+        Component* c = p.c;
+        if (!c->firstFramePending_) continue;   // destroyed or already run
+        if (c->destroyRequested_ || !c->enabled_ || !c->object_->activeInHierarchy_) {
+            // Not running now: it gets its first frame when it is enabled again.
+            c->firstFramePending_ = false;
+            continue;
+        }
+        c->firstFramePending_ = false;
+        c->firstFrameDone_ = true;
+        if (c->type_->hooks & kHookFirstFrame) Guard(c, "OnFirstFrame", [c] { c->OnFirstFrame(); });
+    }
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::ComponentAttached(Component& c) {
+    uint32_t h = c.type_->hooks;
+    if (h & kHookFrame) frameList_.push_back(&c);
+    if (h & kHookAfterFrame) afterFrameList_.push_back(&c);
+    if (h & kHookPhysicsStep) physicsList_.push_back(&c);
+    if (h & kHookGui) guiList_.push_back(&c);
+    if (!c.object_->building_ && c.object_->activeInHierarchy_) ActivateComponent(c);
+}
+
+void World::QueueFirstFrame(Component& c) {
+    if (c.firstFrameDone_ || c.firstFramePending_) return;
+    c.firstFramePending_ = true;
+    pendingFirst_.push_back({&c, frame_});
+}
+
+void World::ActivateComponent(Component& c) {
+    SceneObject& o = *c.object_;
+    if (!c.created_) {
+        c.created_ = true;
+        if (c.type_->hooks & kHookCreate) Guard(&c, "OnCreate", [&c] { c.OnCreate(); });
+    }
+    if (c.enabled_ && o.activeInHierarchy_ && !c.enableDelivered_ && !c.destroyRequested_) {
+        c.enableDelivered_ = true;
+        if (c.type_->hooks & kHookEnable) Guard(&c, "OnEnable", [&c] { c.OnEnable(); });
+        if (c.enabled_ && o.activeInHierarchy_) QueueFirstFrame(c);
+    }
+}
+
+void World::DeactivateComponent(Component& c) {
+    if (!c.enableDelivered_) return;
+    c.enableDelivered_ = false;
+    if (c.type_->hooks & kHookDisable) Guard(&c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void World::Propagate(SceneObject& o, bool parentActive) {
+    bool now = parentActive && o.activeSelf_ && !o.destroyRequested_;
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    // Snapshots: hooks may add components or children; those are handled by their own attach.
+    std::vector<Component*> comps;
+    for (auto& c : o.components_) comps.push_back(c.get());
+    std::vector<SceneObject*> kids = o.children_;
+    if (now) {
+        o.everActive_ = true;
+        for (Component* c : comps) {
+            if (!o.activeInHierarchy_) return;   // a hook deactivated it again
+            ActivateComponent(*c);
+        }
+        for (SceneObject* k : kids)
+            if (k->parent_ == &o && o.activeInHierarchy_) Propagate(*k, true);
+    } else {
+        StopRoutinesBelow(o);
+        for (Component* c : comps) {
+            if (o.activeInHierarchy_) return;
+            DeactivateComponent(*c);
+        }
+        for (SceneObject* k : kids)
+            if (k->parent_ == &o && !o.activeInHierarchy_) Propagate(*k, false);
+    }
+}
+
+SceneObject& World::CreateObject(const std::string& name, SceneObject* parent) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, name));
+    SceneObject& o = *objects_.back();
+    o.sceneIndex_ = sceneIndex_;
+    o.parent_ = parent;
+    if (parent) parent->children_.push_back(&o);
+    else roots_.push_back(&o);
+    if (buildDepth_ > 0) o.building_ = true;
+    else Propagate(o, parent ? parent->activeInHierarchy_ : true);
+    return o;
+}
+
+World::BuildScope::BuildScope(World& w) : world_(w), firstNew_(w.objects_.size()) { ++w.buildDepth_; }
+
+World::BuildScope::~BuildScope() {
+    if (--world_.buildDepth_ > 0) return;   // the outermost scope activates everything at once
+    std::vector<SceneObject*> made;
+    for (size_t i = firstNew_; i < world_.objects_.size(); ++i) {
+        world_.objects_[i]->building_ = false;
+        made.push_back(world_.objects_[i].get());
+    }
+    // Parents first: a propagation from a top object covers its subtree.
+    for (SceneObject* o : made) {
+        bool topOfBuild = !o->parent_ || std::find(made.begin(), made.end(), o->parent_) == made.end();
+        if (topOfBuild && !o->destroyRequested_) world_.Propagate(*o, o->parent_ ? o->parent_->activeInHierarchy_ : true);
+    }
+}
+
+void World::KeepAcrossLoads(SceneObject& object) {
+    // Only whole trees survive a load, so a child is lifted to the root first.
+    if (object.parent_) object.SetParent(nullptr, true);
+    object.kept_ = true;
+}
+
+// ---------------------------------------------------------------- routines
+
+uint64_t World::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return 0;
+    if (!owner.object_->activeInHierarchy_ || owner.destroyRequested_) {
+        ReportError(&owner, "StartRoutine", "routine " + Routine::NameOf(h.promise().function) +
+                                                " not started: the object is not active");
+        h.destroy();
+        return 0;
+    }
+    uint64_t id = nextRoutineId_++;
+    routines_.push_back(RoutineEntry{RefBase(&owner), h, id, true, false});
+    size_t index = routines_.size() - 1;
+    h.resume();   // up to the first wait, right now
+    RoutineEntry& r = routines_[index];
+    r.running = false;
+    if (h.done() || !r.handle) {
+        if (h.promise().error) {
+            try {
+                std::rethrow_exception(h.promise().error);
+            } catch (const std::exception& e) {
+                ReportError(&owner, "routine " + Routine::NameOf(h.promise().function), e.what());
+            } catch (...) {
+                ReportError(&owner, "routine " + Routine::NameOf(h.promise().function), "unknown error");
+            }
+        }
+        if (r.handle) r.handle.destroy();
+        r.handle = {};
+        r.finished = true;
+    } else if (r.finished) {   // stopped from inside its own first step
+        r.handle.destroy();
+        r.handle = {};
+    }
+    return id;
+}
+
+void World::StopRoutine(uint64_t id) {
+    for (auto& r : routines_)
+        if (r.id == id && !r.finished) {
+            r.finished = true;
+            if (!r.running && r.handle) {
+                r.handle.destroy();
+                r.handle = {};
+            }
+        }
+}
+
+void World::StopRoutines(const Component& owner) {
+    RefBase key(&owner);
+    for (auto& r : routines_)
+        if (r.owner == key && !r.finished) StopRoutine(r.id);
+}
+
+void World::StopRoutinesBelow(const SceneObject& o) {
+    for (auto& r : routines_) {
+        if (r.finished) continue;
+        auto* c = static_cast<Component*>(r.owner.Resolve());
+        if (!c) continue;
+        for (const SceneObject* p = c->object_; p; p = p->parent_)
+            if (p == &o) {
+                StopRoutine(r.id);
+                break;
+            }
+    }
+}
+
+void World::RunRoutines() {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (routines_[i].finished) continue;
+        auto* owner = static_cast<Component*>(routines_[i].owner.Resolve());
+        if (!owner || !owner->object_->activeInHierarchy_) {
+            StopRoutine(routines_[i].id);
+            continue;
+        }
+        Routine::Handle h = routines_[i].handle;
+        auto& p = h.promise();
+        if (frame_ <= p.suspendedFrame) continue;
+        bool ready = false;
+        switch (p.wait) {
+            case WaitKind::None:
+            case WaitKind::Frame: ready = true; break;
+            case WaitKind::ScaledTime: ready = time_ >= p.until; break;
+            case WaitKind::UnscaledTime: ready = unscaledTime_ >= p.until; break;
+            case WaitKind::Until:
+                try {
+                    ready = p.condition();
+                } catch (const std::exception& e) {
+                    p.error = std::current_exception();
+                    ready = true;
+                }
+                break;
+        }
+        if (!ready) continue;
+        if (!p.error) {
+            routines_[i].running = true;
+            h.resume();
+            routines_[i].running = false;
+        }
+        RoutineEntry& r = routines_[i];   // the vector may have grown inside the step
+        if (h.done() || p.error) {
+            if (p.error) {
+                try {
+                    std::rethrow_exception(p.error);
+                } catch (const std::exception& e) {
+                    ReportError(owner, "routine " + Routine::NameOf(p.function), e.what());
+                } catch (...) {
+                    ReportError(owner, "routine " + Routine::NameOf(p.function), "unknown error");
+                }
+            }
+            r.finished = true;
+        }
+        if (r.finished && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.finished && !r.handle; });
+}
+
+// ---------------------------------------------------------------- scheduled calls
+
+void World::Schedule(Component& owner, const std::string& method, float delay, float rate) {
+    if (!owner.type_->FindMethod(method)) {
+        ReportError(&owner, "Invoke", "no callable method named " + method);
+        return;
+    }
+    scheduled_.push_back(ScheduledCall{RefBase(&owner), method, time_ + std::max(0.0f, delay), rate, frame_, false});
+}
+
+void World::CancelScheduled(const Component& owner, const std::string* method) {
+    RefBase key(&owner);
+    for (auto& s : scheduled_)
+        if (s.owner == key && (!method || s.method == *method)) s.cancelled = true;
+}
+
+bool World::IsScheduled(const Component& owner, const std::string& method) const {
+    RefBase key(&owner);
+    for (auto& s : scheduled_)
+        if (s.owner == key && !s.cancelled && s.method == method) return true;
+    return false;
+}
+
+void World::RunScheduled() {
+    if (timeScale_ <= 0) return;   // scheduled calls never fire while the game is frozen
+    const size_t n = scheduled_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (scheduled_[i].cancelled || frame_ <= scheduled_[i].queuedFrame || time_ < scheduled_[i].due) continue;
+        auto* owner = static_cast<Component*>(scheduled_[i].owner.Resolve());
+        if (!owner || owner->destroyRequested_) {
+            scheduled_[i].cancelled = true;
+            continue;
+        }
+        std::string method = scheduled_[i].method;
+        if (scheduled_[i].rate > 0) scheduled_[i].due += scheduled_[i].rate;
+        else scheduled_[i].cancelled = true;
+        const MethodInfo* m = owner->type_->FindMethod(method);
+        Guard(owner, method.c_str(), [&] { m->invoke(*owner, {}); });
+    }
+    std::erase_if(scheduled_, [](const ScheduledCall& s) { return s.cancelled; });
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(SceneObject& object, float delay) {
+    RefBase key(&object);
+    for (auto& p : pendingDestroy_)
+        if (p.object == key) return;   // the first request decides
+    if (object.destroyRequested_) return;
+    double due = delay > 0 ? time_ + delay : -INFINITY;
+    pendingDestroy_.push_back(PendingDestroy{key, due});
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyRequested_) return;
+    pendingComponentDestroy_.push_back(&component);
+    component.destroyRequested_ = true;
+}
+
+void World::RunDestruction() {
+    // Hooks of destroyed objects may destroy more; keep going until nothing is left for this frame.
+    for (int round = 0; round < 16; ++round) {
+        std::vector<SceneObject*> now;
+        for (auto& p : pendingDestroy_) {
+            auto* o = static_cast<SceneObject*>(p.object.Resolve());
+            if (o && p.due <= time_) now.push_back(o);
+        }
+        std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) {
+            auto* o = static_cast<SceneObject*>(p.object.Resolve());
+            return !o || p.due <= time_;
+        });
+        std::vector<Component*> comps = std::move(pendingComponentDestroy_);
+        pendingComponentDestroy_.clear();
+        if (now.empty() && comps.empty()) break;
+        for (Component* c : comps) {
+            if (c->enableDelivered_) DeactivateComponent(*c);
+            StopRoutines(*c);
+            CancelScheduled(*c, nullptr);
+            if (c->created_ && (c->type_->hooks & kHookDestroy)) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+            auto drop = [c](std::vector<Component*>& l) { std::erase(l, c); };
+            drop(frameList_), drop(afterFrameList_), drop(physicsList_), drop(guiList_);
+            std::erase_if(pendingFirst_, [c](const PendingFirst& p) { return p.c == c; });
+            auto& owned = c->object_->components_;
+            std::erase_if(owned, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
+        }
+        for (SceneObject* o : now) DestroyNow(*o);
+    }
+}
+
+void World::DestroyNow(SceneObject& root) {
+    // Hooks first (disable, then destroy, for the whole tree), then free.
+    std::vector<SceneObject*> tree;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        tree.push_back(&o);
+        for (SceneObject* k : o.children_) collect(*k);
+    };
+    collect(root);
+    for (SceneObject* o : tree) {
+        bool wasActive = o->activeInHierarchy_;
+        o->destroyRequested_ = true;
+        o->activeInHierarchy_ = false;
+        if (wasActive) StopRoutinesBelow(*o);
+        for (auto& c : o->components_) {
+            c->destroyRequested_ = true;
+            if (wasActive) DeactivateComponent(*c);
+        }
+    }
+    for (SceneObject* o : tree)
+        if (o->everActive_)
+            for (auto& c : o->components_)
+                if (c->created_ && (c->type_->hooks & kHookDestroy)) Guard(c.get(), "OnDestroy", [&c] { c->OnDestroy(); });
+    for (SceneObject* o : tree)
+        for (auto& s : systems_) s->BeforeObjectDestroyed(*o);
+
+    std::unordered_set<const Component*> dead;
+    std::unordered_set<const SceneObject*> deadObjects(tree.begin(), tree.end());
+    for (SceneObject* o : tree)
+        for (auto& c : o->components_) dead.insert(c.get());
+    auto drop = [&](std::vector<Component*>& l) { std::erase_if(l, [&](Component* c) { return dead.count(c) > 0; }); };
+    drop(frameList_), drop(afterFrameList_), drop(physicsList_), drop(guiList_);
+    std::erase_if(pendingFirst_, [&](const PendingFirst& p) { return dead.count(p.c) > 0; });
+    for (auto& r : routines_)
+        if (!r.finished && dead.count(static_cast<Component*>(r.owner.Resolve()))) StopRoutine(r.id);
+
+    if (root.parent_) root.parent_->RemoveChild(&root);
+    else std::erase(roots_, &root);
+    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& u) {
+        if (!deadObjects.count(u.get())) return false;
+        u->components_.clear();   // components go before their object: their destructors may read it
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- copies and templates
+
+SceneObject* World::Instantiate(const std::string& templateName, SceneObject* parent) {
+    if (!source_) throw std::runtime_error("no content to make template " + templateName + " from");
+    return source_->Instantiate(*this, templateName, parent);
+}
+
+void World::DoSceneLoad(int index) {
+    // The old scene goes first, with its disable and destroy hooks; kept objects stay.
+    for (SceneObject* root : std::vector<SceneObject*>(roots_))
+        if (!root->kept_) Destroy(*root);
+    for (auto& p : pendingDestroy_) p.due = -INFINITY;
+    RunDestruction();
+    pendingFirst_.erase(std::remove_if(pendingFirst_.begin(), pendingFirst_.end(),
+                                       [](const PendingFirst& p) { return !p.c->firstFramePending_; }),
+                        pendingFirst_.end());
+    sceneIndex_ = index;
+    {
+        BuildScope scope(*this);
+        source_->Build(*this, index);
+    }
+    for (auto& s : systems_) s->AfterSceneLoaded();
+}
+
+}  // namespace bd
