@@ -24,7 +24,7 @@ namespace bd {
 
 class Component;
 class SceneObject;
-struct Collider;
+class Collider;
 struct Collision;
 struct StructInfo;
 struct TypeInfo;
@@ -79,6 +79,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::function<Component*(SceneObject&)> add;   // adds a fresh instance to an object
+    std::function<std::unique_ptr<Component>()> make;   // a detached instance, for checks only
     const std::type_info* cppType = nullptr;
     bool registered = false;
 
@@ -188,6 +189,29 @@ MethodInfo MakeMethod(const char* name, R (Owner::*fn)(Args...)) {
     return m;
 }
 
+template <class Owner, class R, class... Args>
+MethodInfo MakeMethod(const char* name, R (Owner::*fn)(Args...) const) {
+    // Getters are callable from the driver too.
+    MethodInfo m;
+    m.name = name;
+    m.arity = sizeof...(Args);
+    m.returnsValue = !std::is_void_v<R>;
+    std::string n = name;
+    m.invoke = [fn, n](Component& c, const std::vector<Value>& args) -> Value {
+        CheckArity(n, sizeof...(Args), args.size());
+        const Owner& self = dynamic_cast<const Owner&>(c);
+        return [&]<size_t... Is>(std::index_sequence<Is...>) -> Value {
+            if constexpr (std::is_void_v<R>) {
+                (self.*fn)(ArgumentAs<Args>(args[Is])...);
+                return Value{};
+            } else {
+                return Value((self.*fn)(ArgumentAs<Args>(args[Is])...));
+            }
+        }(std::index_sequence_for<Args...>{});
+    };
+    return m;
+}
+
 // ---- per-class info, with the hook mask worked out from what the class overrides ----
 
 template <class T> struct HookProbe;   // defined in Component.h, which knows the base signatures
@@ -223,7 +247,7 @@ void RegisterComponentType(const char* name, std::vector<FieldInfo> fields, std:
         return true;                                                                               \
     }();                                                                                           \
     }
-#define REGISTER_SCRIPT(T, FIELDS, METHODS) REGISTER_COMPONENT(T, FIELDS, METHODS)
+#define REGISTER_SCRIPT REGISTER_COMPONENT
 
 // A plain struct used as a field type (a row of a table). Declare in the header, register in the source.
 #define BD_DECLARE_STRUCT(T) const ::bd::StructInfo& DescribeStruct(const T*)

@@ -134,6 +134,7 @@ void RegisterComponentType(const char* name, std::vector<FieldInfo> fields, std:
     info.fields = std::move(fields);
     info.methods = std::move(methods);
     info.add = [](SceneObject& o) -> Component* { return &o.AddComponent<T>(); };
+    info.make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     RegisterTypeInfo(info);
 }
 

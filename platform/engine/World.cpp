@@ -554,6 +554,12 @@ SceneObject* World::Instantiate(const std::string& templateName, SceneObject* pa
 }
 
 void World::DoSceneLoad(int index) {
+    // A broken scene file is refused before anything is torn down: the game stays where it is.
+    if (auto problems = source_->Problems(*this, index); !problems.empty()) {
+        for (auto& p : problems) Error(p);
+        Error("scene " + std::to_string(index) + " was not loaded");
+        return;
+    }
     // The old scene goes first, with its disable and destroy hooks; kept objects stay.
     for (SceneObject* root : std::vector<SceneObject*>(roots_))
         if (!root->kept_) Destroy(*root);

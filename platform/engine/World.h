@@ -48,6 +48,8 @@ public:
     virtual int SceneCount() const = 0;
     virtual std::string SceneName(int index) const = 0;
     virtual int SceneIndex(const std::string& name) const = 0;   // -1 when not in the build
+    // What is wrong with a scene before anything is torn down; a scene with problems is not loaded.
+    virtual std::vector<std::string> Problems(World& world, int index) { return {}; }
     // Creates the scene's objects inside world.BuildScope (no hooks run until it ends).
     virtual void Build(World& world, int index) = 0;
     // Creates a copy of a named template under `parent` (or at the root), also inside a build scope.

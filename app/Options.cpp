@@ -1,0 +1,92 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace bd {
+
+const char* UsageText() {
+    return R"(usage: busyday [options]
+       busyday validate [CONTENT_DIR]
+
+  (no options)            play in a window
+  --headless              run without a window: for --frames frames, or as a --driver
+  --driver FILE|-         read driver commands from FILE or standard input (answers: JSON lines)
+  --autoplay              play the story from a fresh install with a bot
+  --frames N              headless without a driver: frames to run (default 600)
+  --data-dir DIR          where the settings store lives (default $XDG_DATA_HOME/busyday)
+  --reset                 start as a fresh install (the stored settings are removed)
+  --content DIR           content folder (default ./content)
+  --scene INDEX|NAME      first scene (default: build index 0)
+  --fixed-dt SECONDS      frame time of a headless run (default 1/60)
+  --seed N                seed of the ad stand-ins
+  --verbose               also print the game's log lines (driver mode)
+  --help                  this text
+)";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
+    Options o;
+    auto value = [&](int& i, const std::string& name) -> std::optional<std::string> {
+        if (i + 1 >= argc) {
+            *error = name + " needs a value";
+            return std::nullopt;
+        }
+        return std::string(argv[++i]);
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true, o.headless = true;
+        else if (a == "--reset") o.reset = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "validate" && i == 1) {
+            o.validate = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') o.validateDir = argv[++i];
+        } else if (a == "--driver") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            o.driver = *v;
+        } else if (a == "--data-dir") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--content") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            o.contentDir = *v;
+        } else if (a == "--scene") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--fixed-dt" || a == "--frames" || a == "--seed") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            double d = std::strtod(v->c_str(), &end);
+            if (end == v->c_str() || *end != '\0' || d < 0) {
+                *error = a + " expects a non-negative number, got " + *v;
+                return std::nullopt;
+            }
+            if (a == "--fixed-dt") {
+                if (d <= 0 || d > 1) {
+                    *error = "--fixed-dt expects seconds between 0 and 1, got " + *v;
+                    return std::nullopt;
+                }
+                o.fixedDt = d;
+            } else if (a == "--frames") {
+                o.frames = static_cast<long>(d);
+            } else {
+                o.seed = static_cast<unsigned>(d);
+            }
+        } else {
+            *error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    if (o.driver) o.headless = true;
+    return o;
+}
+
+}  // namespace bd

@@ -1,0 +1,29 @@
+#pragma once
+// Command-line options of the busyday executable.
+#include <optional>
+#include <string>
+
+namespace bd {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool validate = false;
+    bool autoplay = false;
+    bool reset = false;
+    bool verbose = false;
+    std::string validateDir;
+    std::optional<std::string> driver;     // a file, or "-" for stdin
+    std::string dataDir;                   // empty: the user's data folder
+    std::string contentDir;                // empty: ./content, else the source tree's
+    std::string scene;                     // index or name; empty: build index 0
+    double fixedDt = 1.0 / 60.0;
+    long frames = 600;                     // headless without a driver: how long to run
+    unsigned seed = 1;
+};
+
+// Parses argv; on a bad option returns nullopt and fills `error`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);
+const char* UsageText();
+
+}  // namespace bd

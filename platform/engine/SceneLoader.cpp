@@ -1,0 +1,870 @@
+#include "platform/engine/SceneLoader.h"
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace bd {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (auto& l : lines) out += (out.empty() ? "" : "\n") + l;
+    return out;
+}
+
+// A place in a content file: the file (relative to the content folder) and a JSON pointer.
+struct Where {
+    std::string file;
+    std::string pointer;
+    Where At(const std::string& key) const {
+        std::string k;
+        for (char c : key) k += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+        return Where{file, pointer + "/" + k};
+    }
+    Where At(size_t i) const { return Where{file, pointer + "/" + std::to_string(i)}; }
+};
+
+struct ProblemList {
+    std::vector<std::string> list;
+    void Add(const Where& w, const std::string& what) {
+        list.push_back(w.file + ": " + (w.pointer.empty() ? "/" : w.pointer) + ": " + what);
+    }
+};
+
+struct FieldDef {
+    std::string name;
+    json value;
+    Where where;
+};
+
+struct CompDef {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    std::vector<FieldDef> fields;
+    Where where;
+};
+
+struct ObjDef {
+    std::string name;
+    bool named = false;
+    std::string tag = "Untagged";
+    bool active = true;
+    Vec3 position, rotation, scale = Vec3::One();
+    std::vector<CompDef> comps;
+    std::vector<ObjDef> children;
+    Where where;
+};
+
+std::string Describe(const json& v) {
+    std::string s = v.dump();
+    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+bool ReadVec(const json& v, int n, float* out) {
+    if (!v.is_array() || static_cast<int>(v.size()) != n) return false;
+    for (int i = 0; i < n; ++i) {
+        if (!v[i].is_number()) return false;
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+
+bool ReadColor(const json& v, Color* c) {
+    float f[4] = {0, 0, 0, 1};
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        if (!ReadVec(v, static_cast<int>(v.size()), f)) return false;
+        *c = Color{f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+        for (size_t i = 1; i < s.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+        auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+        *c = Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+        return true;
+    }
+    return false;
+}
+
+std::optional<Value> JsonToValue(const json& j) {
+    if (j.is_null()) return Value{};
+    if (j.is_boolean()) return Value(j.get<bool>());
+    if (j.is_number_integer()) return Value(j.get<int64_t>());
+    if (j.is_number()) return Value(j.get<double>());
+    if (j.is_string()) return Value(j.get<std::string>());
+    return std::nullopt;
+}
+
+// ---- reference resolution, over either the parsed tree (checks) or the live world (builds) ----
+
+struct Resolver {
+    virtual ~Resolver() = default;
+    virtual const void* Find(const void* from, const std::string& path) = 0;
+    // First component on the node that satisfies `fits` (probes stand in for parsed components).
+    virtual RefBase Component(const void* node, const std::function<bool(const bd::Component&)>& fits, bool* found) = 0;
+    virtual RefBase Object(const void* node) = 0;
+};
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : path) {
+        if (c == '/') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+// Walks a path over any tree with parent(), children() and name().
+template <class N, class Parent, class Children, class Name>
+const N* Walk(const N* from, const std::vector<const N*>& roots, const std::string& path, Parent parent,
+              Children children, Name name) {
+    if (path.empty()) return nullptr;
+    auto parts = SplitPath(path);
+    const N* at = nullptr;
+    size_t i = 0;
+    if (parts[0] == "." || parts[0] == "..") {
+        at = from;
+    } else {
+        for (const N* r : roots)
+            if (name(r) == parts[0]) {
+                at = r;
+                break;
+            }
+        i = 1;
+    }
+    bool atRoots = false;   // ".." from a root object: the scene's top level, where its siblings are
+    for (; (at || atRoots) && i < parts.size(); ++i) {
+        const std::string& p = parts[i];
+        if (p == "." || (p.empty() && i + 1 == parts.size())) continue;
+        if (p == "..") {
+            if (atRoots) return nullptr;
+            at = parent(at);
+            atRoots = at == nullptr;
+            continue;
+        }
+        const N* next = nullptr;
+        if (atRoots) {
+            for (const N* r : roots)
+                if (name(r) == p) {
+                    next = r;
+                    break;
+                }
+            atRoots = false;
+        } else {
+            for (const N* c : children(at))
+                if (name(c) == p) {
+                    next = c;
+                    break;
+                }
+        }
+        at = next;
+    }
+    return atRoots ? nullptr : at;
+}
+
+// The parsed tree with parent links, and probes: detached instances that answer "is it a T".
+struct DefNode {
+    const ObjDef* def;
+    const DefNode* parent;
+    std::vector<const DefNode*> children;
+};
+
+class Probes {
+public:
+    const bd::Component* Of(const TypeInfo* t) {
+        auto& p = probes_[t];
+        if (!p && t->make) p = t->make();
+        return p.get();
+    }
+
+private:
+    std::map<const TypeInfo*, std::unique_ptr<bd::Component>> probes_;
+};
+
+class DefResolver : public Resolver {
+public:
+    DefResolver(const std::vector<ObjDef>& roots, World* world, Probes& probes) : world_(world), probes_(probes) {
+        for (auto& r : roots) roots_.push_back(Index(r, nullptr));
+    }
+    const DefNode* NodeOf(const ObjDef& d) const {
+        for (auto& n : nodes_)
+            if (n.def == &d) return &n;
+        return nullptr;
+    }
+    const void* Find(const void* from, const std::string& path) override {
+        const DefNode* f = static_cast<const DefNode*>(from);
+        const DefNode* n = Walk<DefNode>(
+            f, roots_, path, [](const DefNode* d) { return d->parent; },
+            [](const DefNode* d) -> const std::vector<const DefNode*>& { return d->children; },
+            [](const DefNode* d) -> const std::string& { return d->def->name; });
+        if (n) return n;
+        // Objects kept from earlier scenes can be named too; they are checked when the scene is built.
+        auto parts = SplitPath(path);
+        if (world_ && parts[0] != "." && parts[0] != "..")
+            for (SceneObject* r : world_->Roots())
+                if (r->Name() == parts[0]) return &kKept;
+        return nullptr;
+    }
+    RefBase Component(const void* node, const std::function<bool(const bd::Component&)>& fits, bool* found) override {
+        *found = node == &kKept;
+        if (node == &kKept) return {};
+        for (auto& c : static_cast<const DefNode*>(node)->def->comps)
+            if (const bd::Component* probe = probes_.Of(c.type); probe && fits(*probe)) {
+                *found = true;
+                break;
+            }
+        return {};
+    }
+    RefBase Object(const void*) override { return {}; }
+
+private:
+    const DefNode* Index(const ObjDef& d, const DefNode* parent) {
+        nodes_.push_back(DefNode{&d, parent, {}});
+        DefNode* me = &nodes_.back();
+        for (auto& c : d.children) me->children.push_back(Index(c, me));
+        return me;
+    }
+    static inline const int kKept = 0;
+    std::deque<DefNode> nodes_;
+    std::vector<const DefNode*> roots_;
+    World* world_;
+    Probes& probes_;
+};
+
+class WorldResolver : public Resolver {
+public:
+    explicit WorldResolver(World& w) : world_(w) {}
+    const void* Find(const void* from, const std::string& path) override {
+        std::vector<const SceneObject*> roots;
+        for (SceneObject* r : world_.Roots())
+            if (!r->IsDestroyRequested()) roots.push_back(r);
+        return Walk<SceneObject>(
+            static_cast<const SceneObject*>(from), roots, path, [](const SceneObject* o) -> const SceneObject* { return o->Parent(); },
+            [](const SceneObject* o) {
+                std::vector<const SceneObject*> out;
+                for (SceneObject* c : o->Children())
+                    if (!c->IsDestroyRequested()) out.push_back(c);
+                return out;
+            },
+            [](const SceneObject* o) -> const std::string& { return o->Name(); });
+    }
+    RefBase Component(const void* node, const std::function<bool(const bd::Component&)>& fits, bool* found) override {
+        for (auto& c : static_cast<const SceneObject*>(node)->Components())
+            if (fits(*c)) {
+                *found = true;
+                return RefBase(c.get());
+            }
+        *found = false;
+        return {};
+    }
+    RefBase Object(const void* node) override { return RefBase(static_cast<const SceneObject*>(node)); }
+
+private:
+    World& world_;
+};
+
+bool ParseCall(Resolver& r, const void* from, const std::string& text, Call* out, std::string* why) {
+    out->text = text;
+    size_t open = text.rfind('(');
+    if (open == std::string::npos || text.empty() || text.back() != ')') {
+        *why = "expected \"Object/Component.Method(argument)\" or \"Object.SetActive(true)\", got \"" + text + "\"";
+        return false;
+    }
+    std::string argText = text.substr(open + 1, text.size() - open - 2);
+    std::string head = text.substr(0, open);
+    size_t dot = head.rfind('.');
+    if (dot == std::string::npos || dot + 1 == head.size()) {
+        *why = "expected \"Object/Component.Method(argument)\", got \"" + text + "\"";
+        return false;
+    }
+    std::string method = head.substr(dot + 1);
+    std::string left = head.substr(0, dot);
+    out->method = method;
+    out->argument = Value{};
+    if (!argText.empty()) {
+        json a = json::parse(argText, nullptr, false);
+        std::optional<Value> v = a.is_discarded() ? std::nullopt : JsonToValue(a);
+        if (!v) {
+            *why = "the argument of \"" + text + "\" must be a number, true, false or a quoted text";
+            return false;
+        }
+        out->argument = *v;
+    }
+    size_t slash = left.rfind('/');
+    std::string compName = slash == std::string::npos ? left : left.substr(slash + 1);
+    std::string objPath = slash == std::string::npos ? "." : left.substr(0, slash);
+    const TypeInfo* type = FindType(compName);
+    if (type && (type->FindMethod(method) || method != "SetActive")) {
+        const void* node = r.Find(from, objPath);
+        if (!node) {
+            *why = "no object at \"" + objPath + "\" for \"" + text + "\"";
+            return false;
+        }
+        bool found = false;
+        out->target = r.Component(node, [type](const bd::Component& c) { return typeid(c) == *type->cppType; }, &found);
+        if (!found) {
+            *why = "\"" + objPath + "\" has no " + compName + " for \"" + text + "\"";
+            return false;
+        }
+        const MethodInfo* m = type->FindMethod(method);
+        if (!m) {
+            *why = compName + " has no callable method " + method;
+            return false;
+        }
+        int given = out->argument.IsNull() ? 0 : 1;
+        if (m->arity != given) {
+            *why = compName + "." + method + " takes " + std::to_string(m->arity) + " argument(s), \"" + text +
+                   "\" gives " + std::to_string(given);
+            return false;
+        }
+        return true;
+    }
+    if (method == "SetActive") {
+        std::string path = left.empty() ? "." : left;
+        const void* node = r.Find(from, path);
+        if (!node) {
+            *why = "no object at \"" + path + "\" for \"" + text + "\"";
+            return false;
+        }
+        if (!out->argument.IsBool()) {
+            *why = "SetActive takes true or false in \"" + text + "\"";
+            return false;
+        }
+        out->setActive = true;
+        out->target = r.Object(node);
+        return true;
+    }
+    *why = "unknown component " + compName + " in \"" + text + "\"";
+    return false;
+}
+
+// Checks (address == nullptr) or writes one field value.
+void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, void* address, const Where& w,
+           ProblemList& p) {
+    auto expect = [&](const std::string& what) { p.Add(w, "expected " + what + ", got " + Describe(v)); };
+    switch (f.kind) {
+        case FieldKind::Bool:
+            if (!v.is_boolean()) return expect("true or false");
+            if (address) *static_cast<bool*>(address) = v.get<bool>();
+            return;
+        case FieldKind::Int: {
+            bool whole = v.is_number_integer() || (v.is_number_float() && v.get<double>() == static_cast<int64_t>(v.get<double>()));
+            if (!whole || v.get<double>() < std::numeric_limits<int>::min() || v.get<double>() > std::numeric_limits<int>::max())
+                return expect("a whole number");
+            if (address) *static_cast<int*>(address) = static_cast<int>(v.get<double>());
+            return;
+        }
+        case FieldKind::Float:
+            if (!v.is_number()) return expect("a number");
+            if (address) *static_cast<float*>(address) = v.get<float>();
+            return;
+        case FieldKind::Double:
+            if (!v.is_number()) return expect("a number");
+            if (address) *static_cast<double*>(address) = v.get<double>();
+            return;
+        case FieldKind::String:
+            if (!v.is_string()) return expect("a text");
+            if (address) *static_cast<std::string*>(address) = v.get<std::string>();
+            return;
+        case FieldKind::Vec2: {
+            float a[2];
+            if (!ReadVec(v, 2, a)) return expect("[x, y]");
+            if (address) *static_cast<Vec2*>(address) = Vec2{a[0], a[1]};
+            return;
+        }
+        case FieldKind::Vec3: {
+            float a[3];
+            if (!ReadVec(v, 3, a)) return expect("[x, y, z]");
+            if (address) *static_cast<Vec3*>(address) = Vec3{a[0], a[1], a[2]};
+            return;
+        }
+        case FieldKind::Color: {
+            Color c;
+            if (!ReadColor(v, &c)) return expect("[r, g, b], [r, g, b, a] or \"#rrggbb\"");
+            if (address) *static_cast<Color*>(address) = c;
+            return;
+        }
+        case FieldKind::BoolMap:
+        case FieldKind::FloatMap: {
+            bool isBool = f.kind == FieldKind::BoolMap;
+            if (!v.is_object()) return expect(isBool ? "an object of true/false values" : "an object of numbers");
+            for (auto& [k, e] : v.items())
+                if (isBool ? !e.is_boolean() : !e.is_number()) return p.Add(w.At(k), isBool ? "expected true or false" : "expected a number");
+            if (!address) return;
+            if (isBool) {
+                auto& m = *static_cast<std::map<std::string, bool>*>(address);
+                m.clear();
+                for (auto& [k, e] : v.items()) m[k] = e.get<bool>();
+            } else {
+                auto& m = *static_cast<std::map<std::string, float>*>(address);
+                m.clear();
+                for (auto& [k, e] : v.items()) m[k] = e.get<float>();
+            }
+            return;
+        }
+        case FieldKind::ObjectRef:
+        case FieldKind::ComponentRef: {
+            bool isObject = f.kind == FieldKind::ObjectRef;
+            if (v.is_null()) {
+                if (address) static_cast<RefBase*>(address)->Reset();
+                return;
+            }
+            if (!v.is_string()) return expect(isObject ? "a path to an object, or null" : "a path to an object with " + f.refTypeName + ", or null");
+            const void* node = r.Find(from, v.get<std::string>());
+            if (!node) return p.Add(w, "no object at \"" + v.get<std::string>() + "\"");
+            RefBase target;
+            if (isObject) {
+                target = r.Object(node);
+            } else {
+                bool found = false;
+                target = r.Component(node, [&f](const bd::Component& c) { return f.accepts(&c); }, &found);
+                if (!found) return p.Add(w, "\"" + v.get<std::string>() + "\" has no " + f.refTypeName);
+            }
+            if (address) *static_cast<RefBase*>(address) = target;
+            return;
+        }
+        case FieldKind::Call: {
+            if (!v.is_string()) return expect("a wiring \"Object/Component.Method(argument)\"");
+            Call c;
+            std::string why;
+            if (!ParseCall(r, from, v.get<std::string>(), &c, &why)) return p.Add(w, why);
+            if (address) *static_cast<Call*>(address) = c;
+            return;
+        }
+        case FieldKind::Struct: {
+            const StructInfo* s = f.structInfo();
+            if (!v.is_object()) return expect("an object with the fields of " + s->name);
+            for (auto& [k, e] : v.items()) {
+                const FieldInfo* sub = nullptr;
+                for (auto& sf : s->fields)
+                    if (sf.name == k) sub = &sf;
+                if (!sub) {
+                    p.Add(w.At(k), "unknown field " + k + " of " + s->name);
+                    continue;
+                }
+                Apply(r, from, *sub, e, address ? sub->address(address) : nullptr, w.At(k), p);
+            }
+            return;
+        }
+        case FieldKind::List: {
+            if (!v.is_array()) return expect("a list");
+            if (address) f.listResize(address, v.size());
+            for (size_t i = 0; i < v.size(); ++i)
+                Apply(r, from, *f.element, v[i], address ? f.listAt(address, i) : nullptr, w.At(i), p);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the content folder
+
+struct JsonContent::Impl {
+    std::string dir;
+    struct Entry {
+        std::string name;
+        std::string file;
+    };
+    std::vector<Entry> scenes;
+    std::map<std::string, json> templateCache;
+
+    bool ReadJson(const std::string& file, json* out, ProblemList& p) {
+        std::ifstream in(fs::path(dir) / file);
+        if (!in) {
+            p.Add(Where{file, ""}, "cannot read the file");
+            return false;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        try {
+            *out = json::parse(ss.str());
+        } catch (const json::parse_error& e) {
+            p.Add(Where{file, ""}, std::string("not valid JSON (at byte ") + std::to_string(e.byte) + "): " + e.what());
+            return false;
+        }
+        return true;
+    }
+
+    const json* Template(const std::string& name, ProblemList& p, const Where& w) {
+        if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos) {
+            p.Add(w, "expected a template name, got \"" + name + "\"");
+            return nullptr;
+        }
+        auto it = templateCache.find(name);
+        if (it != templateCache.end()) return &it->second;
+        json j;
+        ProblemList local;
+        if (!fs::exists(fs::path(dir) / "templates" / (name + ".json"))) {
+            p.Add(w, "no template named \"" + name + "\"");
+            return nullptr;
+        }
+        if (!ReadJson("templates/" + name + ".json", &j, local)) {
+            for (auto& l : local.list) p.list.push_back(l);
+            return nullptr;
+        }
+        return &(templateCache[name] = std::move(j));
+    }
+
+    // Parses (or, with `merge`, overlays onto `out`) one object; expands templates.
+    void ParseObject(const json& j, const Where& w, ObjDef& out, bool merge, ProblemList& p, std::vector<std::string>& stack) {
+        if (!j.is_object()) return p.Add(w, "expected an object, got " + Describe(j));
+        if (!merge) out.where = w;
+        if (auto t = j.find("template"); t != j.end()) {
+            if (!t->is_string()) return p.Add(w.At("template"), "expected a template name");
+            std::string name = t->get<std::string>();
+            if (std::find(stack.begin(), stack.end(), name) != stack.end())
+                return p.Add(w.At("template"), "template \"" + name + "\" contains itself");
+            if (const json* tj = Template(name, p, w.At("template"))) {
+                stack.push_back(name);
+                ParseObject(*tj, Where{"templates/" + name + ".json", ""}, out, false, p, stack);
+                stack.pop_back();
+                merge = true;
+                out.where = w;
+            }
+        }
+        for (auto& [key, v] : j.items()) {
+            Where at = w.At(key);
+            if (key == "template") continue;
+            if (key == "name") {
+                if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find('/') != std::string::npos)
+                    p.Add(at, "expected a name without \"/\"");
+                else out.name = v.get<std::string>(), out.named = true;
+            } else if (key == "tag") {
+                if (!v.is_string()) p.Add(at, "expected a text");
+                else out.tag = v.get<std::string>();
+            } else if (key == "active") {
+                if (!v.is_boolean()) p.Add(at, "expected true or false");
+                else out.active = v.get<bool>();
+            } else if (key == "position" || key == "rotation" || key == "scale") {
+                float a[3];
+                if (!ReadVec(v, 3, a)) p.Add(at, "expected [x, y, z], got " + Describe(v));
+                else (key == "position" ? out.position : key == "rotation" ? out.rotation : out.scale) = Vec3{a[0], a[1], a[2]};
+            } else if (key == "components") {
+                if (!v.is_array()) {
+                    p.Add(at, "expected a list of components");
+                    continue;
+                }
+                std::map<const TypeInfo*, int> seen;
+                for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], at.At(i), out, merge, seen, p);
+            } else if (key == "children") {
+                if (!v.is_array()) {
+                    p.Add(at, "expected a list of objects");
+                    continue;
+                }
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const json& c = v[i];
+                    ObjDef* existing = nullptr;
+                    if (merge && c.is_object() && c.contains("name") && c["name"].is_string() && !c.contains("template"))
+                        for (auto& ch : out.children)
+                            if (ch.name == c["name"].get<std::string>()) existing = &ch;
+                    if (existing) {
+                        ParseObject(c, at.At(i), *existing, true, p, stack);
+                    } else {
+                        ObjDef child;
+                        ParseObject(c, at.At(i), child, false, p, stack);
+                        out.children.push_back(std::move(child));
+                    }
+                }
+            } else {
+                p.Add(at, "unknown key \"" + key + "\" (expected name, tag, active, position, rotation, scale, components, children or template)");
+            }
+        }
+        if (!out.named) p.Add(w, "expected a \"name\"");
+    }
+
+    void ParseComponent(const json& c, const Where& w, ObjDef& out, bool merge, std::map<const TypeInfo*, int>& seen, ProblemList& p) {
+        if (!c.is_object()) return p.Add(w, "expected a component object");
+        auto t = c.find("component");
+        if (t == c.end() || !t->is_string()) return p.Add(w, "expected \"component\": the component's type name");
+        const TypeInfo* type = FindType(t->get<std::string>());
+        if (!type) return p.Add(w.At("component"), "unknown component " + t->get<std::string>());
+        // Overrides name the n-th component of a type in order; one beyond those is added.
+        CompDef* target = nullptr;
+        if (merge) {
+            int want = seen[type]++, n = 0;
+            for (auto& existing : out.comps)
+                if (existing.type == type && n++ == want) target = &existing;
+        }
+        if (!target) {
+            out.comps.push_back(CompDef{type, true, {}, w});
+            target = &out.comps.back();
+        }
+        for (auto& [key, v] : c.items()) {
+            if (key == "component") continue;
+            if (key == "enabled") {
+                if (!v.is_boolean()) p.Add(w.At(key), "expected true or false");
+                else target->enabled = v.get<bool>();
+                continue;
+            }
+            if (!type->FindField(key)) {
+                p.Add(w.At(key), "unknown field " + key + " of " + type->name);
+                continue;
+            }
+            auto existing = std::find_if(target->fields.begin(), target->fields.end(), [&](const FieldDef& f) { return f.name == key; });
+            if (existing != target->fields.end()) *existing = FieldDef{key, v, w.At(key)};
+            else target->fields.push_back(FieldDef{key, v, w.At(key)});
+        }
+    }
+
+    bool ParseScene(int index, std::vector<ObjDef>* roots, std::string* skybox, ProblemList& p) {
+        json j;
+        const std::string& file = scenes[index].file;
+        if (!ReadJson(file, &j, p)) return false;
+        Where w{file, ""};
+        if (!j.is_object()) {
+            p.Add(w, "expected an object with \"objects\"");
+            return false;
+        }
+        for (auto& [key, v] : j.items()) {
+            if (key == "skybox") {
+                if (!v.is_string()) p.Add(w.At(key), "expected a material name");
+                else *skybox = v.get<std::string>();
+            } else if (key == "objects") {
+                if (!v.is_array()) {
+                    p.Add(w.At(key), "expected a list of objects");
+                    continue;
+                }
+                for (size_t i = 0; i < v.size(); ++i) {
+                    ObjDef d;
+                    std::vector<std::string> stack;
+                    ParseObject(v[i], w.At(key).At(i), d, false, p, stack);
+                    roots->push_back(std::move(d));
+                }
+            } else if (key != "name" && key != "comment") {
+                p.Add(w.At(key), "unknown key \"" + key + "\" (expected skybox or objects)");
+            }
+        }
+        return true;
+    }
+
+    void CheckFields(const std::vector<ObjDef>& roots, World* world, ProblemList& p) {
+        Probes probes;
+        DefResolver r(roots, world, probes);
+        std::function<void(const ObjDef&)> visit = [&](const ObjDef& d) {
+            const DefNode* node = r.NodeOf(d);
+            for (auto& c : d.comps)
+                for (auto& f : c.fields) Apply(r, node, *c.type->FindField(f.name), f.value, nullptr, f.where, p);
+            for (auto& ch : d.children) visit(ch);
+        };
+        for (auto& d : roots) visit(d);
+    }
+
+    // Creates the objects of `d` (inside an open build scope), then fills the fields once all exist.
+    SceneObject& Create(World& world, const ObjDef& d, SceneObject* parent,
+                        std::vector<std::tuple<const CompDef*, Component*, SceneObject*>>& fill) {
+        SceneObject& o = world.CreateObject(d.name, parent);
+        o.SetTag(d.tag);
+        o.SetActive(d.active);
+        o.SetLocalPosition(d.position);
+        o.SetLocalEulerAngles(d.rotation);
+        o.SetLocalScale(d.scale);
+        for (auto& c : d.comps) {
+            Component& made = o.AddComponent(*c.type);
+            made.SetEnabled(c.enabled);
+            fill.emplace_back(&c, &made, &o);
+        }
+        for (auto& ch : d.children) Create(world, ch, &o, fill);
+        return o;
+    }
+
+    void Fill(World& world, std::vector<std::tuple<const CompDef*, Component*, SceneObject*>>& fill) {
+        WorldResolver r(world);
+        ProblemList p;
+        for (auto& [def, comp, obj] : fill)
+            for (auto& f : def->fields) {
+                const FieldInfo* info = def->type->FindField(f.name);
+                Apply(r, obj, *info, f.value, info->address(comp), f.where, p);
+            }
+        for (auto& l : p.list) world.Error(l);
+    }
+};
+
+ContentError::ContentError(std::vector<std::string> problems) : std::runtime_error(Join(problems)), problems_(std::move(problems)) {}
+
+JsonContent::JsonContent(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+JsonContent::~JsonContent() = default;
+
+std::shared_ptr<JsonContent> JsonContent::Open(const std::string& dir) {
+    auto impl = std::make_unique<Impl>();
+    impl->dir = dir;
+    ProblemList p;
+    json j;
+    if (!impl->ReadJson("build.json", &j, p)) throw ContentError(p.list);
+    Where w{"build.json", ""};
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        p.Add(w, "expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
+        throw ContentError(p.list);
+    }
+    std::set<std::string> names;
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const json& s = j["scenes"][i];
+        Where at = w.At("scenes").At(i);
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") || !s["file"].is_string()) {
+            p.Add(at, "expected {\"name\": \"...\", \"file\": \"scenes/....json\"}");
+            continue;
+        }
+        std::string name = s["name"].get<std::string>(), file = s["file"].get<std::string>();
+        if (!names.insert(name).second) p.Add(at.At("name"), "scene name \"" + name + "\" is used twice");
+        if (file.find("..") != std::string::npos || (!file.empty() && file[0] == '/'))
+            p.Add(at.At("file"), "expected a path inside the content folder");
+        impl->scenes.push_back({name, file});
+    }
+    if (!p.list.empty()) throw ContentError(p.list);
+    return std::shared_ptr<JsonContent>(new JsonContent(std::move(impl)));
+}
+
+const std::string& JsonContent::Dir() const { return impl_->dir; }
+int JsonContent::SceneCount() const { return static_cast<int>(impl_->scenes.size()); }
+std::string JsonContent::SceneName(int index) const {
+    return index >= 0 && index < SceneCount() ? impl_->scenes[index].name : std::string();
+}
+int JsonContent::SceneIndex(const std::string& name) const {
+    for (int i = 0; i < SceneCount(); ++i)
+        if (impl_->scenes[i].name == name) return i;
+    return -1;
+}
+
+std::vector<std::string> JsonContent::Problems(World& world, int index) {
+    ProblemList p;
+    std::vector<ObjDef> roots;
+    std::string skybox;
+    impl_->templateCache.clear();   // files may have changed since the last load
+    if (impl_->ParseScene(index, &roots, &skybox, p)) impl_->CheckFields(roots, &world, p);
+    return p.list;
+}
+
+void JsonContent::Build(World& world, int index) {
+    ProblemList p;
+    std::vector<ObjDef> roots;
+    std::string skybox;
+    if (!impl_->ParseScene(index, &roots, &skybox, p) || !p.list.empty()) throw ContentError(p.list);
+    world.SetSkybox(skybox);
+    std::vector<std::tuple<const CompDef*, Component*, SceneObject*>> fill;
+    World::BuildScope scope(world);
+    for (auto& d : roots) impl_->Create(world, d, nullptr, fill);
+    impl_->Fill(world, fill);
+}
+
+SceneObject* JsonContent::Instantiate(World& world, const std::string& templateName, SceneObject* parent) {
+    ProblemList p;
+    const json* tj = impl_->Template(templateName, p, Where{"(instantiate)", ""});
+    if (!tj) throw ContentError(p.list);
+    std::vector<ObjDef> roots(1);
+    std::vector<std::string> stack{templateName};
+    impl_->ParseObject(*tj, Where{"templates/" + templateName + ".json", ""}, roots[0], false, p, stack);
+    impl_->CheckFields(roots, &world, p);
+    if (!p.list.empty()) throw ContentError(p.list);
+    std::vector<std::tuple<const CompDef*, Component*, SceneObject*>> fill;
+    World::BuildScope scope(world);
+    SceneObject& made = impl_->Create(world, roots[0], parent, fill);
+    impl_->Fill(world, fill);
+    return &made;
+}
+
+std::vector<std::string> JsonContent::ValidateAll() {
+    World scratch;   // kept objects of a real run are unknown here; paths must resolve within each scene
+    std::vector<std::string> all;
+    for (int i = 0; i < SceneCount(); ++i)
+        for (auto& l : Problems(scratch, i)) all.push_back(l);
+    std::error_code ec;
+    fs::path tdir = fs::path(impl_->dir) / "templates";
+    if (fs::is_directory(tdir, ec))
+        for (auto& e : fs::directory_iterator(tdir, ec)) {
+            if (e.path().extension() != ".json") continue;
+            ProblemList p;
+            std::string name = e.path().stem().string();
+            json j;
+            if (!impl_->ReadJson("templates/" + name + ".json", &j, p)) {
+                for (auto& l : p.list) all.push_back(l);
+                continue;
+            }
+            std::vector<ObjDef> roots(1);
+            std::vector<std::string> stack{name};
+            impl_->ParseObject(j, Where{"templates/" + name + ".json", ""}, roots[0], false, p, stack);
+            impl_->CheckFields(roots, nullptr, p);
+            for (auto& l : p.list) all.push_back(l);
+        }
+    // A problem inside a template shows once per use; once is enough in a report.
+    std::vector<std::string> unique;
+    std::set<std::string> seen;
+    for (auto& l : all)
+        if (seen.insert(l).second) unique.push_back(l);
+    return unique;
+}
+
+// ---------------------------------------------------------------- driver helpers
+
+namespace {
+json ToJson(const FieldInfo& f, void* a) {
+    switch (f.kind) {
+        case FieldKind::Bool: return *static_cast<bool*>(a);
+        case FieldKind::Int: return *static_cast<int*>(a);
+        case FieldKind::Float: return *static_cast<float*>(a);
+        case FieldKind::Double: return *static_cast<double*>(a);
+        case FieldKind::String: return *static_cast<std::string*>(a);
+        case FieldKind::Vec2: { auto v = *static_cast<Vec2*>(a); return json::array({v.x, v.y}); }
+        case FieldKind::Vec3: { auto v = *static_cast<Vec3*>(a); return json::array({v.x, v.y, v.z}); }
+        case FieldKind::Color: { auto c = *static_cast<Color*>(a); return json::array({c.r, c.g, c.b, c.a}); }
+        case FieldKind::BoolMap: return *static_cast<std::map<std::string, bool>*>(a);
+        case FieldKind::FloatMap: return *static_cast<std::map<std::string, float>*>(a);
+        case FieldKind::Call: return static_cast<Call*>(a)->text;
+        case FieldKind::ObjectRef:
+        case FieldKind::ComponentRef: {
+            Entity* e = static_cast<RefBase*>(a)->Resolve();
+            if (!e) return nullptr;
+            if (auto* o = dynamic_cast<SceneObject*>(e)) return o->Path();
+            return static_cast<Component*>(e)->Object().Path();
+        }
+        case FieldKind::Struct: {
+            json o = json::object();
+            for (auto& sf : f.structInfo()->fields) o[sf.name] = ToJson(sf, sf.address(a));
+            return o;
+        }
+        case FieldKind::List: {
+            json l = json::array();
+            for (size_t i = 0; i < f.listSize(a); ++i) l.push_back(ToJson(*f.element, f.listAt(a, i)));
+            return l;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::string FieldToJson(const FieldInfo& field, void* address) { return ToJson(field, address).dump(); }
+
+void FieldFromJson(World& world, const FieldInfo& field, void* address, const std::string& text, SceneObject* context) {
+    json v = json::parse(text, nullptr, false);
+    if (v.is_discarded()) throw std::invalid_argument("not valid JSON: " + text);
+    WorldResolver r(world);
+    ProblemList p;
+    Apply(r, context, field, v, nullptr, Where{"set", "/" + field.name}, p);   // check first: a bad value changes nothing
+    if (p.list.empty()) Apply(r, context, field, v, address, Where{"set", "/" + field.name}, p);
+    if (!p.list.empty()) throw std::invalid_argument(Join(p.list));
+}
+
+bool ParseCallText(World& world, const std::string& text, SceneObject* context, Call* out, std::string* why) {
+    WorldResolver r(world);
+    return ParseCall(r, context, text, out, why);
+}
+
+}  // namespace bd
