@@ -7,6 +7,7 @@
 
 #include "app/Driver.h"
 #include "app/Options.h"
+#include "app/Reachability.h"
 #include "platform/engine/AppConfig.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SettingsStore.h"
@@ -60,6 +61,7 @@ bool Start(World& world, const Options& o) {
     }
     world.SetSceneSource(content);
     LoadAppConfig(world, contentDir);
+    world.GetDevice().internetReachable = HasDefaultRoute();   // the driver's `online` overrides it
 
     int first = 0;
     if (!o.scene.empty()) {

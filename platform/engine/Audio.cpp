@@ -70,7 +70,7 @@ void AudioSource::OnFrame() {
     float length = ClipLength(clip);
     time += GetWorld().UnscaledDeltaTime();
     if (time < length) return;
-    if (false) time = 0;
+    if (loop) time = std::fmod(time, length);
     else Stop();
 }
 

@@ -10,6 +10,9 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/Audio.h"
+#include "platform/engine/Renderer.h"
+
 namespace bd {
 
 using json = nlohmann::json;
@@ -505,6 +508,30 @@ struct JsonContent::Impl {
         return true;
     }
 
+    // assets.json (optional): {"clips": {"click": 0.2}, "materials": {"Grass": "#6fa35a"}}.
+    void ReadAssets(ProblemList& p) {
+        if (!fs::exists(fs::path(dir) / "assets.json")) return;
+        json j;
+        if (!ReadJson("assets.json", &j, p)) return;
+        Where w{"assets.json", ""};
+        if (!j.is_object()) return p.Add(w, "expected {\"clips\": {...}, \"materials\": {...}}");
+        for (auto& [key, v] : j.items()) {
+            if (key == "clips" && v.is_object()) {
+                for (auto& [name, len] : v.items())
+                    if (len.is_number() && len.get<double>() > 0) SetClipLength(name, len.get<float>());
+                    else p.Add(w.At(key).At(name), "expected the clip's length in seconds");
+            } else if (key == "materials" && v.is_object()) {
+                for (auto& [name, c] : v.items()) {
+                    Color color;
+                    if (ReadColor(c, &color)) DefineMaterial(name, color);
+                    else p.Add(w.At(key).At(name), "expected [r, g, b], [r, g, b, a] or \"#rrggbb\"");
+                }
+            } else {
+                p.Add(w.At(key), "expected \"clips\" or \"materials\" with an object");
+            }
+        }
+    }
+
     const json* Template(const std::string& name, ProblemList& p, const Where& w) {
         if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos) {
             p.Add(w, "expected a template name, got \"" + name + "\"");
@@ -729,6 +756,7 @@ std::shared_ptr<JsonContent> JsonContent::Open(const std::string& dir) {
             p.Add(at.At("file"), "expected a path inside the content folder");
         impl->scenes.push_back({name, file});
     }
+    impl->ReadAssets(p);
     if (!p.list.empty()) throw ContentError(p.list);
     return std::shared_ptr<JsonContent>(new JsonContent(std::move(impl)));
 }
