@@ -147,7 +147,14 @@ template <class Owner, class T>
 FieldInfo MakeField(const char* name, T Owner::*member) {
     FieldInfo f;
     f.name = name;
-    f.address = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
+    if constexpr (std::is_base_of_v<Component, Owner>) {
+        // Component fields are reached from a Component*, so the cast adjusts for any other bases.
+        f.address = [member](void* owner) -> void* {
+            return &(static_cast<Owner*>(static_cast<Component*>(owner))->*member);
+        };
+    } else {
+        f.address = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
+    }
     DescribeKind<T>(f);
     return f;
 }

@@ -475,11 +475,10 @@ void World::Destroy(Component& component) {
 void World::RunDestruction() {
     // Hooks of destroyed objects may destroy more; keep going until nothing is left for this frame.
     for (int round = 0; round < 16; ++round) {
-        std::vector<SceneObject*> now;
-        for (auto& p : pendingDestroy_) {
-            auto* o = static_cast<SceneObject*>(p.object.Resolve());
-            if (o && p.due <= time_) now.push_back(o);
-        }
+        // Handles, not pointers: destroying a parent frees a child that may also be on the list.
+        std::vector<RefBase> now;
+        for (auto& p : pendingDestroy_)
+            if (p.object.Resolve() && p.due <= time_) now.push_back(p.object);
         std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) {
             auto* o = static_cast<SceneObject*>(p.object.Resolve());
             return !o || p.due <= time_;
@@ -498,7 +497,8 @@ void World::RunDestruction() {
             auto& owned = c->object_->components_;
             std::erase_if(owned, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
         }
-        for (SceneObject* o : now) DestroyNow(*o);
+        for (const RefBase& r : now)
+            if (auto* o = static_cast<SceneObject*>(r.Resolve())) DestroyNow(*o);
     }
 }
 
@@ -563,7 +563,9 @@ void World::DoSceneLoad(int index) {
     // The old scene goes first, with its disable and destroy hooks; kept objects stay.
     for (SceneObject* root : std::vector<SceneObject*>(roots_))
         if (!root->kept_) Destroy(*root);
-    for (auto& p : pendingDestroy_) p.due = -INFINITY;
+    // The old scene goes now whatever its delays; a kept object's own delayed destroy still waits.
+    for (auto& p : pendingDestroy_)
+        if (auto* o = static_cast<SceneObject*>(p.object.Resolve()); o && !o->Root().kept_) p.due = -INFINITY;
     RunDestruction();
     pendingFirst_.erase(std::remove_if(pendingFirst_.begin(), pendingFirst_.end(),
                                        [](const PendingFirst& p) { return !p.c->firstFramePending_; }),

@@ -1,0 +1,217 @@
+// Destroy: at the end of the frame, whole subtrees, hooks in order, delays in scaled time.
+#include <gtest/gtest.h>
+
+#include "tests/engine/RuntimeFixture.h"
+
+namespace bd::test {
+namespace {
+
+// Root R with child C (and C's child D); a watcher W made after them looks at R after R is destroyed.
+class Destroying : public ::testing::Test, protected Harness {
+protected:
+    void SetUp() override {
+        Load([&](World& w) {
+            r = &MakeRec(w, "R");
+            c = &MakeRec(w, "C", &r->Object());
+            d = &MakeRec(w, "D", &c->Object());
+            watcher = &w.CreateObject("W").AddComponent<FullRec>();
+            r->Object().SetTag("Box");
+        });
+        Tick();
+        rRef = r->Object();
+        cRef = c->Object();
+        dRef = d->Object();
+        recRef = r;
+    }
+    Rec *r = nullptr, *c = nullptr, *d = nullptr;
+    FullRec* watcher = nullptr;
+    Ref<SceneObject> rRef, cRef, dRef;
+    Ref<Rec> recRef;
+};
+
+TEST_F(Destroying, HappensAtTheEndOfTheFrameDisableThenDestroyForTheWholeTree) {
+    const int64_t frame = world.Frame() + 1;
+    r->At(frame, "OnFrame", [this](Rec&) { world.Destroy(r->Object()); });
+    bool seenAfter = false;
+    watcher->At(frame, "OnAfterFrame", [&](Rec&) {
+        // The rest of the frame still sees the object.
+        seenAfter = rRef && recRef && world.Find("R") == rRef.Get() && world.FindWithTag("Box") == rRef.Get();
+    });
+    Lines lines = Tick();
+    EXPECT_TRUE(seenAfter);
+    EXPECT_EQ(lines, (Lines{"R.OnFrame", "C.OnFrame", "D.OnFrame", "W.OnFrame", "W.OnAfterFrame", "W.OnGui",
+                            "R.OnDisable", "C.OnDisable", "D.OnDisable", "R.OnDestroy", "C.OnDestroy", "D.OnDestroy"}));
+    EXPECT_FALSE(rRef);
+    EXPECT_FALSE(cRef) << "children go with their parent";
+    EXPECT_FALSE(dRef);
+    EXPECT_FALSE(recRef);
+    EXPECT_EQ(world.Find("R"), nullptr);
+    EXPECT_EQ(world.FindPath("R/C"), nullptr);
+    EXPECT_EQ(world.ObjectCount(), 1u);
+    EXPECT_EQ(Tick(), (Lines{"W.OnFrame", "W.OnAfterFrame", "W.OnGui"}));
+}
+
+TEST_F(Destroying, OnlyObjectsThatWereEverActiveGetTheirHooks) {
+    d->Object().SetActive(false);   // was active once: destroy hook, but no second disable
+    MakeRec(world, "N", &c->Object());
+    {
+        World::BuildScope scope(world);   // made inactive: never active at all
+        auto& hidden = world.CreateObject("Hidden", &c->Object());
+        hidden.SetActive(false);
+        hidden.AddComponent<Rec>();
+    }
+    c->Object().SetActive(false);
+    Drain();
+    world.Destroy(r->Object());
+    Lines lines = Tick();
+    EXPECT_EQ(Only(lines, "R."), (Lines{"R.OnFrame", "R.OnDisable", "R.OnDestroy"}));
+    EXPECT_EQ(Only(lines, "C."), Lines{"C.OnDestroy"}) << "already disabled by the deactivation";
+    EXPECT_EQ(Only(lines, "D."), Lines{"D.OnDestroy"});
+    EXPECT_EQ(Only(lines, "N."), Lines{"N.OnDestroy"});
+    EXPECT_EQ(Only(lines, "Hidden."), Lines{}) << "never active: no hooks at all";
+}
+
+TEST(DestroyPair, ParentAndChildDestroyedInTheSameFrameGetTheirHooksOnce) {
+    for (bool parentFirst : {true, false}) {
+        SCOPED_TRACE(parentFirst ? "parent first" : "child first");
+        Harness h;
+        Rec& p = Harness::MakeRec(h.world, "P");
+        Rec& k = Harness::MakeRec(h.world, "K", &p.Object());
+        Ref<SceneObject> kRef = k.Object();
+        h.Tick();
+        if (parentFirst) {
+            h.world.Destroy(p.Object());
+            h.world.Destroy(k.Object());
+        } else {
+            h.world.Destroy(k.Object());
+            h.world.Destroy(p.Object());
+        }
+        Lines lines = h.Tick();
+        EXPECT_EQ(Only(lines, "K.OnDestroy"), Lines{"K.OnDestroy"});
+        EXPECT_EQ(Only(lines, "P.OnDestroy"), Lines{"P.OnDestroy"});
+        EXPECT_FALSE(kRef);
+        EXPECT_EQ(h.world.ObjectCount(), 0u);
+    }
+}
+
+TEST_F(Destroying, RoutinesOfADestroyedObjectStopAndItsScheduledCallsNeverFire) {
+    c->StartRoutine(c->Every("tick"));
+    c->InvokeRepeating("Poke", 0, 0.001f);
+    world.Destroy(r->Object());
+    Tick();
+    EXPECT_EQ(Tick(), (Lines{"W.OnFrame", "W.OnAfterFrame", "W.OnGui"}));
+}
+
+TEST_F(Destroying, AHookOfADestroyedObjectMayDestroyAnotherInTheSameFrame) {
+    Rec& other = MakeRec(world, "O");
+    Ref<SceneObject> otherRef = other.Object();
+    Tick();
+    c->At(Rec::kAnyFrame, "OnDestroy", [&](Rec&) { world.Destroy(other.Object()); });
+    world.Destroy(r->Object());
+    Lines lines = Tick();
+    EXPECT_FALSE(otherRef);
+    EXPECT_EQ(Only(lines, "O.OnDestroy"), Lines{"O.OnDestroy"});
+}
+
+TEST_F(Destroying, AComponentAloneGoesAtTheEndOfTheFrameAndTheObjectStays) {
+    c->StartRoutine(c->Every("tick"));
+    Ref<Rec> cRec = c;
+    bool aliveAfter = false;
+    c->At(world.Frame() + 1, "OnFrame", [&](Rec& self) { world.Destroy(self); });
+    watcher->At(world.Frame() + 1, "OnAfterFrame", [&](Rec&) { aliveAfter = bool(cRec); });
+    Lines lines = Tick();
+    EXPECT_TRUE(aliveAfter) << "still there until the frame ends";
+    EXPECT_EQ(Only(lines, "C."), (Lines{"C.OnFrame", "C.tick", "C.OnDisable", "C.OnDestroy"}));
+    EXPECT_FALSE(cRec);
+    EXPECT_TRUE(cRef);
+    EXPECT_EQ(cRef->GetComponent<Rec>(), nullptr);
+    EXPECT_EQ(Only(Tick(), "C."), Lines{});
+}
+
+TEST_F(Destroying, AnObjectMadeAndDestroyedInOneFrameNeverGetsAFirstFrame) {
+    Ref<SceneObject> made;
+    r->At(world.Frame() + 1, "OnFrame", [&](Rec&) {
+        Rec& m = MakeRec(world, "M");
+        made = m.Object();
+        world.Destroy(m.Object());
+    });
+    Lines lines = Tick();
+    EXPECT_EQ(Only(lines, "M."), (Lines{"M.OnCreate", "M.OnEnable", "M.OnDisable", "M.OnDestroy"}));
+    EXPECT_FALSE(made);
+}
+
+TEST_F(Destroying, HooksOfADyingObjectCannotBringItBack) {
+    c->At(Rec::kAnyFrame, "OnDisable", [](Rec& self) {
+        self.Object().SetActive(true);
+        self.SetEnabled(true);
+    });
+    c->At(Rec::kAnyFrame, "OnDestroy", [](Rec& self) { self.Object().GetWorld().Destroy(self.Object()); });
+    world.Destroy(r->Object());
+    Lines lines = Tick();
+    EXPECT_EQ(Only(lines, "C."), (Lines{"C.OnFrame", "C.OnDisable", "C.OnDestroy"}));
+    EXPECT_FALSE(cRef);
+    EXPECT_EQ(Tick(), (Lines{"W.OnFrame", "W.OnAfterFrame", "W.OnGui"}));
+}
+
+TEST_F(Destroying, AComponentAddedByAnOnDestroyHookGoesWithItsObject) {
+    c->At(Rec::kAnyFrame, "OnDestroy", [](Rec& self) { self.Object().AddComponent<FullRec>().label = "Extra"; });
+    world.Destroy(r->Object());
+    Tick();
+    EXPECT_FALSE(cRef);
+    EXPECT_EQ(Tick(), (Lines{"W.OnFrame", "W.OnAfterFrame", "W.OnGui"}));
+}
+
+// ---------------------------------------------------------------- delays and repeated requests
+
+// Requests made in one go; the game time (0.125 s frames) at which the object is gone.
+struct DelayCase {
+    const char* name;
+    std::vector<float> delays;   // 0: now
+    int goneAfterFrames;
+};
+
+const DelayCase kDelayCases[] = {
+    {"Now", {0}, 1},
+    {"AfterHalfASecond", {0.5f}, 4},
+    {"FirstRequestDecidesLaterOverSooner", {0.5f, 0}, 4},
+    {"FirstRequestDecidesSoonerOverLater", {0, 0.5f}, 1},
+    {"FirstOfTwoDelays", {0.25f, 0.75f}, 2},
+    {"FirstOfTwoDelaysShorterSecond", {0.75f, 0.25f}, 6},
+};
+
+class DestroyDelay : public ::testing::TestWithParam<DelayCase>, protected Harness {};
+
+TEST_P(DestroyDelay, CountsScaledTimeAndTheFirstRequestDecides) {
+    const DelayCase& c = GetParam();
+    Rec& r = MakeRec(world, "R");
+    Ref<SceneObject> ref = r.Object();
+    Tick(0.125f);
+    for (float d : c.delays) world.Destroy(r.Object(), d);
+    int frames = 0;
+    while (ref && frames < 20) {
+        Tick(0.125f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, c.goneAfterFrames);
+}
+
+TEST(DestroyDelayScale, HalfTimeScaleDoublesTheWait) {
+    Harness h;
+    Rec& r = Harness::MakeRec(h.world, "R");
+    Ref<SceneObject> ref = r.Object();
+    h.Tick(0.125f);
+    h.world.SetTimeScale(0.5f);
+    h.world.Destroy(r.Object(), 0.5f);
+    int frames = 0;
+    while (ref && frames < 20) {
+        h.Tick(0.125f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtime, DestroyDelay, ::testing::ValuesIn(kDelayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace bd::test
