@@ -131,7 +131,8 @@ void World::Tick(float unscaledDt) {
     RunFirstFrames();
     RunHookList(frameList_, "OnFrame", [](Component& c) { c.OnFrame(); });
 
-    // 4. Routines and scheduled calls.
+    // 4. Routines and scheduled calls (finished downloads are seen by the routines awaiting them).
+    for (auto& s : systems_) s->BeforeRoutines();
     RunRoutines();
     RunScheduled();
 

@@ -38,6 +38,7 @@ public:
     virtual void FixedStep(float dt) {}                 // after the physics-step hooks
     virtual void BeforeObjectDestroyed(SceneObject&) {} // still whole, hooks already run
     virtual void AfterSceneLoaded() {}                  // objects created and activated
+    virtual void BeforeRoutines() {}                    // each frame, step 4: poll asynchronous work
 };
 void RegisterSystem(std::function<std::unique_ptr<WorldSystem>(World&)> factory);
 
