@@ -1,0 +1,35 @@
+#pragma once
+// Queries on a world's physics scene, usable at any time on the main thread (they see the scene as
+// it is at the call, not as of the last physics step). Casts ignore triggers and start outside the
+// volumes they report: a ray that begins inside a collider does not hit that collider.
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/physics/ColliderShape.h"
+
+namespace bd {
+
+class World;
+class Collider;
+
+struct RaycastHit {
+    Vec3 point;
+    Vec3 normal;              // of the surface hit, facing the ray
+    float distance = 0;       // from the ray's origin
+    Collider* collider = nullptr;
+};
+
+// The nearest non-trigger collider along the ray within maxDistance. `hit` may be null.
+bool Raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr);
+// The nearest non-trigger collider on the segment from -> to.
+bool Linecast(World& world, Vec3 from, Vec3 to, RaycastHit* hit = nullptr);
+
+// Every enabled, non-trigger collider of an active object that has neither a rigid body nor a
+// character controller: the level's static geometry, in world space, in scene order.
+std::vector<ColliderShape> CollectStaticShapes(World& world);
+
+// Gravity of the world's rigid bodies (default 0, -9.81, 0).
+Vec3 Gravity(World& world);
+void SetGravity(World& world, Vec3 gravity);
+
+}  // namespace bd

@@ -1,0 +1,836 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace bd {
+
+namespace {
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+// Both frames use the same axes, so a rotation's numbers carry over unchanged: the library never
+// needs to know that ours is left-handed.
+btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q.Normalized()), ToBt(p)); }
+
+// Colliders of objects without a body or controller never pair with each other in the broadphase:
+// such pairs report nothing, and a level holds hundreds of them.
+constexpr int kFixedGroup = 1 << 6;
+constexpr int kMovingGroup = 1 << 7;
+
+constexpr float kNearlyEqual = 1e-4f;
+// A cast that hits closer than this to its origin started inside that collider.
+constexpr float kInsideDistance = 1e-4f;
+// Contact points this far apart still count as touching for collision callbacks.
+constexpr float kTouchDistance = 0.01f;
+
+bool Near(Vec3 a, Vec3 b) { return (a - b).SqrMagnitude() <= kNearlyEqual * kNearlyEqual; }
+bool Near(Quat a, Quat b) { return std::fabs(Quat::Dot(a, b)) >= 1 - 1e-6f; }
+bool Near(float a, float b) { return std::fabs(a - b) <= kNearlyEqual; }
+
+bool SameDimensions(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && Near(a.halfExtents, b.halfExtents) && Near(a.radius, b.radius) && Near(a.height, b.height);
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            Vec3 h = s.halfExtents;
+            auto box = std::make_unique<btBoxShape>(ToBt(h));
+            // The collision margin lies inside the box; thin boxes need a thinner one.
+            float thinnest = std::min({h.x, h.y, h.z});
+            box->setMargin(std::clamp(thinnest * 0.5f, 0.0005f, 0.04f));
+            return box;
+        }
+        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, 1e-4f));
+        case ShapeKind::Capsule:
+            return std::make_unique<btCapsuleShape>(std::max(s.radius, 1e-4f), std::max(0.0f, s.height - 2 * s.radius));
+    }
+    return nullptr;
+}
+
+// Trigger pairs and pairs with nothing that moves are worked out after the step; the solver only
+// sees solid pairs with at least one dynamic body.
+void SolidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+uint64_t KeyOf(const Entity& e) { return (uint64_t(e.SlotIndex()) << 32) | e.SlotGeneration(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- bookkeeping
+
+namespace {
+
+enum class Role { Out, Fixed, Loose, BodyPart };
+constexpr int kColliderTag = 1, kBodyTag = 2;   // btCollisionObject user index: what the user pointer is
+
+struct ColliderEntry {
+    uint64_t serial = 0;                  // creation order; pairs are keyed and reported in it
+    uint64_t key = 0;                     // of the handle
+    Ref<Collider> ref;
+    bool isController = false;
+    const void* owner = nullptr;          // the scene object, as an identity only
+    Role role = Role::Out;
+    bool trigger = false;
+    ColliderShape shape;                  // what the library shape was built from
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btCollisionObject> object;   // Fixed and Loose
+    uint64_t body = 0;                    // BodyPart: the body's serial
+    btTransform local;                    // BodyPart: pose relative to the body
+    // What the role was last worked out from.
+    uint64_t roleVersion = 0;
+    Ref<RigidBody> bodyRef;
+    bool objectHasController = false;
+};
+
+struct BodyEntry {
+    uint64_t serial = 0;
+    uint64_t key = 0;
+    Ref<RigidBody> ref;
+    const void* owner = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<ColliderEntry*> parts, nextParts;   // by child index; nextParts is gathered each sync
+    bool dirty = true;
+    bool kinematic = false, useGravity = true;
+    float mass = 1;
+    // What the last step wrote, to tell a script's change from the simulation's.
+    Vec3 writtenPosition, writtenVelocity, writtenAngular;
+    Quat writtenRotation;
+    Vec3 velocityBeforeStep;
+};
+
+struct PairKey {
+    uint64_t a = 0, b = 0;   // serials, a < b
+    auto operator<=>(const PairKey&) const = default;
+};
+PairKey MakeKey(uint64_t x, uint64_t y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
+
+struct ContactInfo {
+    ColliderEntry* a = nullptr;
+    ColliderEntry* b = nullptr;
+    Vec3 point, normalOnB;   // point: halfway between the two surfaces
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    World& world;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+
+    uint64_t nextSerial = 1;
+    uint64_t roleVersion = 1;   // raised whenever a body or controller comes or goes
+    std::map<uint64_t, ColliderEntry> colliders;   // by serial
+    std::map<uint64_t, BodyEntry> bodies;
+    std::unordered_map<uint64_t, uint64_t> colliderByKey, bodyByKey;   // handle key -> serial
+    std::vector<ColliderEntry*> loose;
+
+    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> triggerPairs;   // overlapping after the last step
+    std::set<PairKey> contactPairs;
+
+    explicit Impl(World& w) : world(w) {
+        dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+        dynamics->setGravity(btVector3(0, -9.81f, 0));
+        // Fixed geometry is kept asleep and its bounds updated only when it moves.
+        dynamics->setForceUpdateAllAabbs(false);
+        dispatcher.setNearCallback(SolidPairsOnly);
+    }
+
+    // The library's world lets go of every object it still holds; the objects go after it.
+    ~Impl() { dynamics.reset(); }
+
+    // ---- lookups
+
+    ColliderEntry* Resolve(const btCollisionObject* o, int child) {
+        if (o->getUserIndex() == kColliderTag) return static_cast<ColliderEntry*>(o->getUserPointer());
+        if (o->getUserIndex() == kBodyTag) {
+            auto* b = static_cast<BodyEntry*>(o->getUserPointer());
+            if (b->parts.empty()) return nullptr;
+            return b->parts[std::clamp<int>(child, 0, int(b->parts.size()) - 1)];
+        }
+        return nullptr;
+    }
+
+    const void* OwnerOf(const btCollisionObject* o) {
+        if (o->getUserIndex() == kColliderTag) return static_cast<ColliderEntry*>(o->getUserPointer())->owner;
+        if (o->getUserIndex() == kBodyTag) return static_cast<BodyEntry*>(o->getUserPointer())->owner;
+        return nullptr;
+    }
+
+    ColliderEntry* Find(const Collider& c) {
+        auto it = colliderByKey.find(KeyOf(c));
+        return it == colliderByKey.end() ? nullptr : &colliders[it->second];
+    }
+
+    // ---- adding and removing
+
+    void Add(Collider& c) {
+        uint64_t key = KeyOf(c);
+        if (colliderByKey.count(key)) return;
+        ColliderEntry& e = colliders[nextSerial];
+        e.serial = nextSerial++;
+        e.key = key;
+        e.ref = &c;
+        e.isController = dynamic_cast<CharacterController*>(&c) != nullptr;
+        e.owner = &c.Object();
+        colliderByKey[key] = e.serial;
+        if (e.isController) ++roleVersion;
+    }
+
+    void Add(RigidBody& r) {
+        uint64_t key = KeyOf(r);
+        if (bodyByKey.count(key)) return;
+        BodyEntry& b = bodies[nextSerial];
+        b.serial = nextSerial++;
+        b.key = key;
+        b.ref = &r;
+        b.owner = &r.Object();
+        bodyByKey[key] = b.serial;
+        ++roleVersion;
+    }
+
+    void TearDown(BodyEntry& b) {
+        if (b.rb) dynamics->removeRigidBody(b.rb.get());
+        b.rb.reset();
+        b.compound.reset();
+        b.parts.clear();
+        b.dirty = true;
+    }
+
+    void TakeOut(ColliderEntry& e) {
+        if (e.object) dynamics->removeCollisionObject(e.object.get());
+        e.object.reset();
+        if (e.role == Role::BodyPart) {
+            auto it = bodies.find(e.body);
+            if (it != bodies.end()) TearDown(it->second);   // its compound holds this shape
+        }
+        e.btShape.reset();
+        e.role = Role::Out;
+        e.body = 0;
+    }
+
+    void DropCollider(std::map<uint64_t, ColliderEntry>::iterator it) {
+        TakeOut(it->second);
+        colliderByKey.erase(it->second.key);
+        if (it->second.isController) ++roleVersion;
+        colliders.erase(it);
+    }
+
+    void DropBody(std::map<uint64_t, BodyEntry>::iterator it) {
+        TearDown(it->second);
+        for (auto& [s, c] : colliders)
+            if (c.role == Role::BodyPart && c.body == it->first) TakeOut(c);
+        bodyByKey.erase(it->second.key);
+        bodies.erase(it);
+        ++roleVersion;
+    }
+
+    void ForgetObject(SceneObject& o) {
+        for (Collider* c : o.GetComponents<Collider>())
+            if (auto it = colliderByKey.find(KeyOf(*c)); it != colliderByKey.end()) {
+                uint64_t serial = it->second;
+                DropCollider(colliders.find(serial));
+            }
+        for (RigidBody* r : o.GetComponents<RigidBody>())
+            if (auto it = bodyByKey.find(KeyOf(*r)); it != bodyByKey.end()) {
+                uint64_t serial = it->second;
+                DropBody(bodies.find(serial));
+            }
+    }
+
+    // ---- bringing the library up to date with the scene
+
+    Role DesiredRole(ColliderEntry& e, Collider& c, uint64_t& bodySerial) {
+        if (!c.IsActiveAndEnabled()) return Role::Out;
+        if (e.isController) return Role::Loose;
+        if (e.roleVersion != roleVersion || (!e.bodyRef.IsNull() && !e.bodyRef)) {
+            e.roleVersion = roleVersion;
+            e.bodyRef = c.Object().GetComponent<RigidBody>();
+            e.objectHasController = c.Object().GetComponent<CharacterController>() != nullptr;
+        }
+        RigidBody* r = e.bodyRef.Get();
+        if (r && !c.isTrigger) {
+            Add(*r);   // a body whose creation hook has not run yet
+            bodySerial = bodyByKey[KeyOf(*r)];
+            return Role::BodyPart;
+        }
+        return r || e.objectHasController ? Role::Loose : Role::Fixed;
+    }
+
+    void Build(ColliderEntry& e, Role role, uint64_t bodySerial, const ColliderShape& shape, const SceneObject& o) {
+        TakeOut(e);
+        e.role = role;
+        e.trigger = shape.isTrigger && !e.isController;
+        e.shape = shape;
+        e.btShape = MakeShape(shape);
+        if (role == Role::BodyPart) {
+            e.body = bodySerial;
+            e.local = Pose(o.Position(), o.Rotation()).inverse() * Pose(shape.center, shape.rotation);
+            bodies[bodySerial].dirty = true;
+            return;
+        }
+        e.object = std::make_unique<btCollisionObject>();
+        btCollisionObject& obj = *e.object;
+        obj.setCollisionShape(e.btShape.get());
+        obj.setWorldTransform(Pose(shape.center, shape.rotation));
+        obj.setUserIndex(kColliderTag);
+        obj.setUserPointer(&e);
+        int flags = role == Role::Fixed ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        obj.setCollisionFlags(flags);
+        obj.setActivationState(role == Role::Fixed ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        if (role == Role::Fixed) dynamics->addCollisionObject(&obj, kFixedGroup, kMovingGroup);
+        else dynamics->addCollisionObject(&obj, kMovingGroup, kFixedGroup | kMovingGroup);
+    }
+
+    void SyncCollider(ColliderEntry& e, Collider& c) {
+        uint64_t bodySerial = 0;
+        Role role = DesiredRole(e, c, bodySerial);
+        if (role == Role::Out) {
+            if (e.role != Role::Out) TakeOut(e);
+            return;
+        }
+        ColliderShape shape = c.WorldShape();
+        bool trigger = shape.isTrigger && !e.isController;
+        if (role != e.role || trigger != e.trigger || bodySerial != e.body || !SameDimensions(shape, e.shape)) {
+            Build(e, role, bodySerial, shape, c.Object());
+        } else if (role == Role::BodyPart) {
+            const SceneObject& o = c.Object();
+            btTransform local = Pose(o.Position(), o.Rotation()).inverse() * Pose(shape.center, shape.rotation);
+            if (!Near(FromBt(local.getOrigin()), FromBt(e.local.getOrigin())) ||
+                !Near(FromBt(local.getRotation()), FromBt(e.local.getRotation()))) {
+                e.local = local;
+                bodies[e.body].dirty = true;
+            }
+        } else if (!Near(shape.center, e.shape.center) || !Near(shape.rotation, e.shape.rotation)) {
+            e.shape = shape;
+            e.object->setWorldTransform(Pose(shape.center, shape.rotation));
+            dynamics->updateSingleAabb(e.object.get());
+        }
+        if (role == Role::BodyPart) bodies[e.body].nextParts.push_back(&e);
+        if (role == Role::Loose) loose.push_back(&e);
+    }
+
+    void BuildBody(BodyEntry& b, RigidBody& r) {
+        TearDown(b);
+        const SceneObject& o = r.Object();
+        b.parts = b.nextParts;
+        b.kinematic = r.isKinematic;
+        b.useGravity = r.useGravity;
+        b.mass = r.mass;
+        b.compound = std::make_unique<btCompoundShape>();
+        for (ColliderEntry* p : b.parts) b.compound->addChildShape(p->local, p->btShape.get());
+        float mass = b.kinematic ? 0.0f : std::max(r.mass, 1e-3f);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) b.compound->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+        info.m_startWorldTransform = Pose(o.Position(), o.Rotation());
+        info.m_friction = 0.5f;
+        b.rb = std::make_unique<btRigidBody>(info);
+        btRigidBody& rb = *b.rb;
+        rb.setUserIndex(kBodyTag);
+        rb.setUserPointer(&b);
+        if (b.kinematic) rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (!b.useGravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        // Bodies never fall asleep: a sleeping rock would not notice the ground going away.
+        rb.setActivationState(DISABLE_DEACTIVATION);
+        dynamics->addRigidBody(&rb, kMovingGroup, kFixedGroup | kMovingGroup);
+        if (!b.useGravity) rb.setGravity(btVector3(0, 0, 0));
+        if (!b.kinematic) {
+            rb.setLinearVelocity(ToBt(r.velocity));
+            rb.setAngularVelocity(ToBt(r.angularVelocity));
+        }
+        b.writtenPosition = o.Position();
+        b.writtenRotation = o.Rotation();
+        b.writtenVelocity = r.velocity;
+        b.writtenAngular = r.angularVelocity;
+        b.dirty = false;
+    }
+
+    void SyncBody(BodyEntry& b, RigidBody& r) {
+        const SceneObject& o = r.Object();
+        if (b.nextParts.empty() || !o.ActiveInHierarchy()) {
+            if (b.rb) TearDown(b);
+            return;
+        }
+        if (b.dirty || !b.rb || b.nextParts != b.parts || b.kinematic != r.isKinematic || b.useGravity != r.useGravity ||
+            b.mass != r.mass) {
+            BuildBody(b, r);
+            return;
+        }
+        btRigidBody& rb = *b.rb;
+        Vec3 p = o.Position();
+        Quat q = o.Rotation();
+        if (!Near(p, b.writtenPosition) || !Near(q, b.writtenRotation)) {   // moved by a script
+            rb.setWorldTransform(Pose(p, q));
+            rb.setInterpolationWorldTransform(rb.getWorldTransform());
+            dynamics->updateSingleAabb(&rb);
+            b.writtenPosition = p;
+            b.writtenRotation = q;
+        }
+        if (!b.kinematic) {
+            if (r.velocity != b.writtenVelocity) rb.setLinearVelocity(ToBt(r.velocity));
+            if (r.angularVelocity != b.writtenAngular) rb.setAngularVelocity(ToBt(r.angularVelocity));
+        }
+    }
+
+    void Sync() {
+        // Drop what was destroyed first, so that nothing below resolves a dead handle.
+        for (auto it = bodies.begin(); it != bodies.end();) {
+            auto next = std::next(it);
+            if (!it->second.ref) DropBody(it);
+            it = next;
+        }
+        for (auto it = colliders.begin(); it != colliders.end();) {
+            auto next = std::next(it);
+            if (!it->second.ref) DropCollider(it);
+            it = next;
+        }
+        loose.clear();
+        for (auto& [s, b] : bodies) b.nextParts.clear();
+        for (auto& [s, e] : colliders) SyncCollider(e, *e.ref.Get());
+        for (auto& [s, b] : bodies) SyncBody(b, *b.ref.Get());
+    }
+
+    // ---- the step
+
+    void Step(float dt) {
+        Sync();
+        for (auto& [s, b] : bodies)
+            if (b.rb) b.velocityBeforeStep = FromBt(b.rb->getLinearVelocity());
+        dynamics->stepSimulation(dt, 0, dt);
+        WriteBack();
+        // Overlaps as they are after the step, bodies and moved controllers included.
+        dynamics->updateAabbs();
+        broadphase.calculateOverlappingPairs(&dispatcher);
+        std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> overlaps = GatherTriggerOverlaps();
+        std::vector<std::pair<PairKey, ContactInfo>> contacts = GatherContacts();
+        DeliverTriggers(std::move(overlaps));
+        DeliverContacts(contacts);
+    }
+
+    void WriteBack() {
+        for (auto& [s, b] : bodies) {
+            if (!b.rb || b.kinematic) continue;
+            RigidBody& r = *b.ref.Get();
+            SceneObject& o = r.Object();
+            const btTransform& t = b.rb->getWorldTransform();
+            o.SetPosition(FromBt(t.getOrigin()));
+            o.SetRotation(FromBt(t.getRotation()));
+            r.velocity = FromBt(b.rb->getLinearVelocity());
+            r.angularVelocity = FromBt(b.rb->getAngularVelocity());
+            b.writtenPosition = o.Position();
+            b.writtenRotation = o.Rotation();
+            b.writtenVelocity = r.velocity;
+            b.writtenAngular = r.angularVelocity;
+        }
+        // Triggers riding on bodies follow them.
+        for (ColliderEntry* e : loose) {
+            Collider* c = e->ref.Get();
+            if (!c || !e->object) continue;
+            ColliderShape shape = c->WorldShape();
+            if (Near(shape.center, e->shape.center) && Near(shape.rotation, e->shape.rotation)) continue;
+            e->shape.center = shape.center;
+            e->shape.rotation = shape.rotation;
+            e->object->setWorldTransform(Pose(shape.center, shape.rotation));
+        }
+    }
+
+    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> GatherTriggerOverlaps() {
+        struct Overlaps : btCollisionWorld::ContactResultCallback {
+            const btCollisionObject* first = nullptr;
+            std::vector<std::pair<int, int>> children;   // (child of first, child of second)
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                     const btCollisionObjectWrapper*, int, int i1) override {
+                if (cp.getDistance() > 0) return 0;
+                auto c = w0->getCollisionObject() == first ? std::pair{i0, i1} : std::pair{i1, i0};
+                if (std::find(children.begin(), children.end(), c) == children.end()) children.push_back(c);
+                return 0;
+            }
+        };
+        std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> found;
+        btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphaseProxy* pa = pairs[i].m_pProxy0;
+            btBroadphaseProxy* pb = pairs[i].m_pProxy1;
+            auto* a = static_cast<btCollisionObject*>(pa->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pb->m_clientObject);
+            if (a->hasContactResponse() && b->hasContactResponse()) continue;
+            if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) continue;
+            if (OwnerOf(a) == OwnerOf(b)) continue;
+            Overlaps cb;
+            cb.first = a;
+            dynamics->contactPairTest(a, b, cb);
+            for (auto [ia, ib] : cb.children) {
+                ColliderEntry* ea = Resolve(a, ia);
+                ColliderEntry* eb = Resolve(b, ib);
+                if (!ea || !eb) continue;
+                found.emplace(MakeKey(ea->serial, eb->serial),
+                              ea->serial < eb->serial ? std::pair{ea->ref, eb->ref} : std::pair{eb->ref, ea->ref});
+            }
+        }
+        return found;
+    }
+
+    std::vector<std::pair<PairKey, ContactInfo>> GatherContacts() {
+        std::map<PairKey, ContactInfo> touching;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (!a->hasContactResponse() || !b->hasContactResponse()) continue;
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() > kTouchDistance) continue;
+                ColliderEntry* ea = Resolve(a, pt.m_index0);
+                ColliderEntry* eb = Resolve(b, pt.m_index1);
+                if (!ea || !eb || ea->owner == eb->owner) continue;
+                // Reported in creation order, whichever side the library put first.
+                Vec3 between = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                ContactInfo info{ea, eb, between, FromBt(pt.m_normalWorldOnB)};
+                if (eb->serial < ea->serial) {
+                    std::swap(info.a, info.b);
+                    info.normalOnB = -info.normalOnB;
+                }
+                touching.emplace(MakeKey(ea->serial, eb->serial), info);
+            }
+        }
+        std::vector<std::pair<PairKey, ContactInfo>> began;
+        std::set<PairKey> now;
+        for (auto& [k, info] : touching) {
+            now.insert(k);
+            if (!contactPairs.count(k)) began.emplace_back(k, info);
+        }
+        contactPairs = std::move(now);
+        return began;
+    }
+
+    // ---- callbacks
+
+    static bool Participates(const Collider* c) {
+        return c && c->IsActiveAndEnabled() && !c->Object().IsDestroyRequested();
+    }
+
+    template <class F>
+    void ToEveryComponent(SceneObject& o, const char* hook, F&& call) {
+        // Disabled components hear about it too; a snapshot, as callbacks may add components.
+        std::vector<Ref<Component>> list;
+        for (auto& c : o.Components()) list.emplace_back(c.get());
+        for (auto& r : list)
+            if (Component* c = r.Get()) world.Guard(c, hook, [&] { call(*c); });
+    }
+
+    enum class TriggerEvent { Enter, Stay, Exit };
+
+    void DeliverTrigger(TriggerEvent ev, Collider& a, Collider& b) {
+        const char* hook = ev == TriggerEvent::Enter ? "OnTriggerEnter" : ev == TriggerEvent::Stay ? "OnTriggerStay" : "OnTriggerExit";
+        auto send = [ev](Component& c, Collider& other) {
+            if (ev == TriggerEvent::Enter) c.OnTriggerEnter(other);
+            else if (ev == TriggerEvent::Stay) c.OnTriggerStay(other);
+            else c.OnTriggerExit(other);
+        };
+        Ref<Collider> ra = &a, rb = &b;
+        ToEveryComponent(a.Object(), hook, [&](Component& c) { if (rb) send(c, *rb.Get()); });
+        ToEveryComponent(b.Object(), hook, [&](Component& c) { if (ra) send(c, *ra.Get()); });
+    }
+
+    void DeliverTriggers(std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> now) {
+        // Leaving first: walking from one zone straight into the next ends with the new one entered.
+        std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
+        for (auto& [k, p] : triggerPairs)
+            if (!now.count(k)) exits.push_back(p);
+        std::vector<std::pair<PairKey, bool>> order;   // (pair, already overlapping before)
+        for (auto& [k, p] : now) order.emplace_back(k, triggerPairs.count(k) > 0);
+        triggerPairs = now;
+        // A side that was switched off, deactivated or destroyed while inside gets no exit.
+        for (auto& [ra, rb] : exits)
+            if (Participates(ra.Get()) && Participates(rb.Get())) DeliverTrigger(TriggerEvent::Exit, *ra.Get(), *rb.Get());
+        for (bool stays : {false, true})
+            for (auto& [k, before] : order) {
+                if (before != stays) continue;
+                auto& [ra, rb] = now[k];
+                if (!Participates(ra.Get()) || !Participates(rb.Get())) {
+                    triggerPairs.erase(k);   // switched off by an earlier callback of this step
+                    continue;
+                }
+                DeliverTrigger(stays ? TriggerEvent::Stay : TriggerEvent::Enter, *ra.Get(), *rb.Get());
+            }
+    }
+
+    Vec3 VelocityOf(const ColliderEntry& e) {
+        if (e.role == Role::BodyPart) {
+            auto it = bodies.find(e.body);
+            return it != bodies.end() ? it->second.velocityBeforeStep : Vec3{};
+        }
+        if (e.isController)
+            if (auto* cc = static_cast<CharacterController*>(e.ref.Get())) return cc->velocity;
+        return {};
+    }
+
+    void DeliverContacts(const std::vector<std::pair<PairKey, ContactInfo>>& began) {
+        struct Side {
+            Ref<Collider> self, other;
+            Vec3 normal, relativeVelocity;
+        };
+        std::vector<std::pair<Side, Side>> events;
+        std::vector<Vec3> points;
+        for (auto& [k, info] : began) {
+            Vec3 va = VelocityOf(*info.a), vb = VelocityOf(*info.b);
+            events.push_back({Side{info.a->ref, info.b->ref, info.normalOnB, vb - va},
+                              Side{info.b->ref, info.a->ref, -info.normalOnB, va - vb}});
+            points.push_back(info.point);
+        }
+        for (size_t i = 0; i < events.size(); ++i)
+            for (const Side* s : {&events[i].first, &events[i].second}) {
+                if (!Participates(s->self.Get()) || !Participates(s->other.Get())) break;
+                Collision collision;
+                collision.collider = s->other.Get();
+                collision.point = points[i];
+                collision.normal = s->normal;
+                collision.relativeVelocity = s->relativeVelocity;
+                ToEveryComponent(s->self.Get()->Object(), "OnCollisionEnter", [&](Component& c) {
+                    if (s->other) c.OnCollisionEnter(collision);
+                });
+            }
+    }
+
+    // ---- casts and moves
+
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
+        Sync();
+        Vec3 d = direction.Normalized();
+        float length = std::min(maxDistance, 1e5f);
+        if (d == Vec3::Zero() || !(length > 0)) return false;
+        btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
+        struct Nearest : btCollisionWorld::ClosestRayResultCallback {
+            float length;
+            int child = -1;
+            Nearest(const btVector3& f, const btVector3& t, float l) : ClosestRayResultCallback(f, t), length(l) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                return static_cast<btCollisionObject*>(proxy->m_clientObject)->hasContactResponse();
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+                if (r.m_hitFraction * length < kInsideDistance) return m_closestHitFraction;
+                child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+                return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+            }
+        } cb(from, to, length);
+        dynamics->rayTest(from, to, cb);
+        if (!cb.hasHit()) return false;
+        ColliderEntry* e = Resolve(cb.m_collisionObject, cb.child);
+        if (!e || !e->ref) return false;
+        if (hit) {
+            hit->point = FromBt(cb.m_hitPointWorld);
+            hit->normal = FromBt(cb.m_hitNormalWorld).Normalized();
+            hit->distance = cb.m_closestHitFraction * length;
+            hit->collider = e->ref.Get();
+        }
+        return true;
+    }
+
+    struct SweepHit {
+        bool hit = false;
+        float fraction = 1;
+        Vec3 normal;
+    };
+
+    // Sweeps the controller's capsule; its own object and triggers are not in the way.
+    SweepHit Sweep(ColliderEntry& self, Vec3 from, Vec3 to, float skin) {
+        SweepHit out;
+        if (Near(from, to)) return out;
+        // Start a little behind `from`: a sweep that begins in contact would miss that contact.
+        Vec3 dir = (to - from).Normalized();
+        float length = (to - from).Magnitude();
+        float back = std::max(skin, 1e-3f);
+        Vec3 start = from - dir * back;
+        struct Closest : btCollisionWorld::ClosestConvexResultCallback {
+            Impl* impl;
+            const void* owner;
+            Closest(Impl* i, const void* o, const btVector3& f, const btVector3& t)
+                : ClosestConvexResultCallback(f, t), impl(i), owner(o) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                return o->hasContactResponse() && impl->OwnerOf(o) != owner;
+            }
+        } cb(this, self.owner, ToBt(start), ToBt(to));
+        dynamics->convexSweepTest(static_cast<btConvexShape*>(self.btShape.get()), Pose(start, Quat()), Pose(to, Quat()), cb, 0);
+        if (!cb.hasHit()) return out;
+        out.hit = true;
+        out.fraction = std::max(0.0f, (cb.m_closestHitFraction * (length + back) - back) / length);
+        out.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+        if (Dot(out.normal, to - from) > 0) out.normal = -out.normal;   // always facing the capsule
+        return out;
+    }
+
+    // Pushes the capsule out of anything it was left inside (a door closed on it, it was placed there).
+    Vec3 Depenetrate(ColliderEntry& self, Vec3 at) {
+        struct Deepest : btCollisionWorld::ContactResultCallback {
+            Impl* impl;
+            const btCollisionObject* me;
+            const void* owner;
+            float depth = 0;
+            Vec3 push;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                return o->hasContactResponse() && impl->OwnerOf(o) != owner;
+            }
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                float d = -cp.getDistance();
+                if (d <= depth) return 0;
+                depth = d;
+                Vec3 n = FromBt(cp.m_normalWorldOnB);   // from the second object towards the first
+                push = (w0->getCollisionObject() == me ? n : -n) * d;
+                return 0;
+            }
+        };
+        for (int i = 0; i < 4; ++i) {
+            self.object->setWorldTransform(Pose(at, Quat()));
+            Deepest cb;
+            cb.impl = this;
+            cb.me = self.object.get();
+            cb.owner = self.owner;
+            dynamics->contactTest(self.object.get(), cb);
+            if (cb.depth <= 1e-4f) break;
+            at += cb.push;
+        }
+        return at;
+    }
+
+    struct Slide {
+        Vec3 end;
+        bool blocked = false;       // stopped by a surface too steep to walk on
+        bool touchedBelow = false;  // touched something under the capsule
+    };
+
+    Slide SlideAlong(ColliderEntry& self, Vec3 from, Vec3 move, float cosLimit, float skin, bool horizontal) {
+        Slide s{from};
+        for (int i = 0; i < 4 && move.SqrMagnitude() > 1e-10f; ++i) {
+            Vec3 to = s.end + move;
+            SweepHit h = Sweep(self, s.end, to, skin);
+            if (!h.hit) {
+                s.end = to;
+                break;
+            }
+            float length = move.Magnitude();
+            s.end += move * (std::max(0.0f, h.fraction * length - skin) / length);
+            Vec3 n = h.normal;
+            bool walkable = n.y >= cosLimit;
+            if (n.y > 0.05f) s.touchedBelow = true;
+            if (!walkable) s.blocked = true;
+            if (horizontal && !walkable) {
+                n.y = 0;   // a wall: slide along it, never up it
+                n = n.Normalized();
+            } else if (!horizontal && walkable && move.y < 0) {
+                break;     // landed
+            }
+            Vec3 rest = to - s.end;
+            move = rest - n * Dot(rest, n);
+            if (horizontal && !walkable) move.y = 0;
+        }
+        return s;
+    }
+
+    Vec3 MoveCharacter(CharacterController& cc, Vec3 delta) {
+        Sync();
+        ColliderEntry* e = Find(cc);
+        if (!e || e->role != Role::Loose || !e->object) return {};
+        SceneObject& o = cc.Object();
+        float skin = std::max(cc.skinWidth, 0.001f);
+        float cosLimit = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * mathf::Deg2Rad) - 1e-4f;
+        Vec3 start = e->shape.center;
+        Vec3 pos = Depenetrate(*e, start);
+        bool grounded = false;
+
+        // Across, at the current height; a wall in the way may be a step to climb.
+        Vec3 across(delta.x, 0, delta.z);
+        if (across.SqrMagnitude() > 1e-12f) {
+            Slide flat = SlideAlong(*e, pos, across, cosLimit, skin, true);
+            grounded |= flat.touchedBelow && !flat.blocked;
+            Vec3 chosen = flat.end;
+            if (flat.blocked && cc.stepOffset > 0) {
+                SweepHit up = Sweep(*e, pos, pos + Vec3(0, cc.stepOffset, 0), skin);
+                float rise = std::max(0.0f, up.fraction * cc.stepOffset - (up.hit ? skin : 0));
+                Slide high = SlideAlong(*e, pos + Vec3(0, rise, 0), across, cosLimit, skin, true);
+                SweepHit down = Sweep(*e, high.end, high.end - Vec3(0, rise + skin, 0), skin);
+                auto progress = [&](Vec3 p) { return Vec3(p.x - pos.x, 0, p.z - pos.z).Magnitude(); };
+                if (down.hit && down.normal.y >= cosLimit && progress(high.end) > progress(flat.end) + 1e-3f) {
+                    chosen = high.end - Vec3(0, std::max(0.0f, down.fraction * (rise + skin) - skin), 0);
+                    grounded = true;
+                }
+            }
+            pos = chosen;
+        }
+        // Up or down.
+        if (std::fabs(delta.y) > 1e-7f) {
+            Slide v = SlideAlong(*e, pos, Vec3(0, delta.y, 0), cosLimit, skin, false);
+            if (delta.y < 0) grounded |= v.touchedBelow;
+            pos = v.end;
+        }
+
+        Vec3 moved = pos - start;
+        o.SetPosition(o.Position() + moved);
+        e->shape.center = pos;
+        e->object->setWorldTransform(Pose(pos, Quat()));
+        dynamics->updateSingleAabb(e->object.get());
+        cc.isGrounded = grounded;
+        float dt = world.DeltaTime();
+        cc.velocity = dt > 0 ? moved / dt : Vec3{};
+        return moved;
+    }
+};
+
+// ---------------------------------------------------------------- the system
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(World& world) {
+    auto* p = world.GetSystem<PhysicsWorld>();
+    if (!p) throw std::logic_error("this world has no physics");
+    return *p;
+}
+
+void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::BeforeObjectDestroyed(SceneObject& object) { impl_->ForgetObject(object); }
+void PhysicsWorld::Add(Collider& collider) { impl_->Add(collider); }
+void PhysicsWorld::Add(RigidBody& body) { impl_->Add(body); }
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
+    return impl_->Raycast(origin, direction, maxDistance, hit);
+}
+Vec3 PhysicsWorld::MoveCharacter(CharacterController& controller, Vec3 delta) { return impl_->MoveCharacter(controller, delta); }
+Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics->getGravity()); }
+void PhysicsWorld::SetGravity(Vec3 g) { impl_->dynamics->setGravity(ToBt(g)); }
+
+namespace {
+[[maybe_unused]] const bool kPhysicsRegistered = [] {
+    RegisterSystem([](World& w) { return std::make_unique<PhysicsWorld>(w); });
+    return true;
+}();
+}  // namespace
+
+}  // namespace bd

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/physics/PhysicsFixture.h"
+
+namespace bd::test {
+namespace {
+
+class CastTest : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        Box("Wall", {0, 2, 5}, {4, 4, 1});
+        Box("Zone", {0, 1, -5}, {2, 2, 2}, true);
+        Walker("Mother", {3, 5, 0});   // in the air: capsule from y = 5 to 7
+    }
+};
+
+struct RayCase {
+    const char* what;
+    Vec3 origin, direction;
+    float maxDistance;
+    const char* hits;   // nullptr: nothing
+    float distance;
+};
+
+const RayCase kRays[] = {
+    {"straight down onto the ground", {0, 10, 0}, {0, -1, 0}, 100, "Ground", 10},
+    {"too short to reach", {0, 10, 0}, {0, -1, 0}, 5, nullptr, 0},
+    {"up into the sky", {0, 1, 0}, {0, 1, 0}, 100, nullptr, 0},
+    {"forward into the wall", {0, 1, 0}, {0, 0, 1}, 100, "Wall", 4.5f},
+    {"unnormalised direction", {0, 1, 0}, {0, 0, 7}, 100, "Wall", 4.5f},
+    {"through a trigger", {0, 10, -5}, {0, -1, 0}, 100, "Ground", 10},
+    {"from inside the wall", {0, 2, 5}, {0, -1, 0}, 100, "Ground", 2},
+    {"no direction", {0, 10, 0}, {0, 0, 0}, 100, nullptr, 0},
+    {"onto a controller", {3, 10, 0}, {0, -1, 0}, 100, "Mother", 3},
+    {"ground test from inside a controller", {3, 6, 0}, {0, -1, 0}, 1.1f, nullptr, 0},
+    {"from inside a controller", {3, 6, 0}, {0, -1, 0}, 100, "Ground", 6},
+};
+
+// Catches hits on triggers, on the collider the ray starts in, and beyond the length.
+TEST_F(CastTest, RaysHitTheNearestSolidCollider) {
+    for (const RayCase& c : kRays) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        bool got = Raycast(world, c.origin, c.direction, c.maxDistance, &hit);
+        ASSERT_EQ(got, c.hits != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.collider->Object().Name(), c.hits);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        ExpectNear(hit.point, c.origin + c.direction.Normalized() * c.distance, 1e-3f);
+        ExpectNear(hit.normal, -c.direction.Normalized(), 1e-3f);
+    }
+}
+
+TEST_F(CastTest, LinecastsStopAtTheirEnd) {
+    RaycastHit hit;
+    ASSERT_TRUE(Linecast(world, {0, 1, 0}, {0, 1, 10}, &hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Wall");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(Linecast(world, {0, 1, 0}, {0, 1, 4}));
+    EXPECT_FALSE(Linecast(world, {0, 1, 0}, {0, 1, 0}));
+}
+
+// Casts see the scene as it is now, without waiting for a physics step.
+TEST_F(CastTest, SwitchedOffOrMovedCollidersCountAtOnce) {
+    SceneObject& wall = *world.Find("Wall");
+    wall.SetActive(false);
+    EXPECT_FALSE(Raycast(world, {0, 1, 0}, {0, 0, 1}, 20));
+    wall.SetActive(true);
+    wall.GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_FALSE(Raycast(world, {0, 1, 0}, {0, 0, 1}, 20));
+    wall.GetComponent<BoxCollider>()->SetEnabled(true);
+    wall.SetPosition({0, 2, 8});
+    RaycastHit hit;
+    ASSERT_TRUE(Raycast(world, {0, 1, 0}, {0, 0, 1}, 20, &hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    Box("Late", {0, 1, 2}, {1, 1, 1});
+    ASSERT_TRUE(Raycast(world, {0, 1, 0}, {0, 0, 1}, 20, &hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Late");
+}
+
+// Our rotations and the library's agree: a long bar turned 45 degrees about Y is hit along the
+// direction our transform gives its length, and missed across it.
+TEST_F(CastTest, RotatedCollidersLieWhereTheirTransformPutsThem) {
+    SceneObject& bar = Box("Bar", {0, 5, 0}, {8, 1, 0.5f});
+    bar.SetEulerAngles({0, 45, 0});
+    Vec3 along = bar.TransformDirection(Vec3::Right()) * 3.0f;
+    Vec3 across = bar.TransformDirection(Vec3::Forward()) * 3.0f;
+    RaycastHit hit;
+    ASSERT_TRUE(Raycast(world, along + Vec3(0, 10, 0), Vec3::Down(), 20, &hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Bar");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    ASSERT_TRUE(Raycast(world, across + Vec3(0, 10, 0), Vec3::Down(), 20, &hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Ground");
+    // A tilted bar: its raised end is where our transform says.
+    bar.SetEulerAngles({0, 0, 30});
+    Vec3 end = bar.TransformPoint({3.5f, 0.5f, 0});
+    ASSERT_TRUE(Raycast(world, {end.x, 20, 0}, Vec3::Down(), 40, &hit));
+    EXPECT_NEAR(hit.point.y, end.y, 0.02f);
+}
+
+// The navigation baker's view: static solid geometry only, in world space, in scene order.
+TEST_F(CastTest, StaticShapesAreTheLevelGeometry) {
+    world.Find("Ground")->GetComponent<BoxCollider>()->walkable = true;
+    SceneObject& parent = world.CreateObject("House");
+    parent.SetPosition({10, 0, 0});
+    parent.SetLocalScale({2, 2, 2});
+    SceneObject& pillar = world.CreateObject("Pillar", &parent);
+    pillar.SetLocalPosition({1, 0, 0});
+    auto& cap = pillar.AddComponent<CapsuleCollider>();
+    cap.direction = 2;
+    Box("Off", {0, 0, 0}, {1, 1, 1}).SetActive(false);
+    Box("Disabled", {0, 0, 0}, {1, 1, 1}).GetComponent<BoxCollider>()->SetEnabled(false);
+    SceneObject& rock = Box("Rock", {0, 3, 0}, {1, 1, 1});
+    rock.AddComponent<RigidBody>();
+
+    std::vector<ColliderShape> shapes = CollectStaticShapes(world);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(shapes[0].collider->Object().Name(), "Ground");
+    EXPECT_TRUE(shapes[0].walkable);
+    EXPECT_EQ(shapes[1].collider->Object().Name(), "Wall");
+    EXPECT_FALSE(shapes[1].walkable);
+    const ColliderShape& p = shapes[2];
+    EXPECT_EQ(p.kind, ShapeKind::Capsule);
+    ExpectNear(p.center, {12, 0, 0}, 1e-5f);
+    EXPECT_NEAR(p.radius, 1.0f, 1e-5f);
+    EXPECT_NEAR(p.height, 4.0f, 1e-5f);
+    ExpectNear(p.rotation * Vec3::Up(), {0, 0, 1}, 1e-5f);
+    ExpectNear(p.WorldBounds().extents, {1, 1, 2}, 1e-5f);
+}
+
+}  // namespace
+}  // namespace bd::test
