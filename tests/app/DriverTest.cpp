@@ -96,6 +96,13 @@ TEST_F(DriverTest, FailuresStopTheScriptWithANonZeroExit) {
     }
 }
 
+TEST_F(DriverTest, AControllerWalkedByTheAxisEntersAndLeavesATrigger) {
+    std::ifstream in(std::string(BUSYDAY_TEST_FIXTURES) + "/walk/walk_through_marker.txt");
+    std::string script(std::istreambuf_iterator<char>(in), {});
+    DriverRun r = Drive(script, std::string(BUSYDAY_TEST_FIXTURES) + "/walk");
+    EXPECT_EQ(r.exitCode, 0) << (r.answers.empty() ? json() : r.answers.back()).dump();
+}
+
 TEST(ValidateTest, ReportsFileJsonPathAndReasonForEachKindOfBadScene) {
     std::string cmd = std::string(BUSYDAY_EXE) + " validate '" + BUSYDAY_TEST_FIXTURES + "/bad' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
