@@ -97,3 +97,6 @@ struct HookProbe {
 };
 
 }  // namespace bd
+
+// Registrations (REGISTER_SCRIPT) need the object type; with this a script's source links whatever it includes.
+#include "platform/engine/SceneObject.h"
