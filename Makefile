@@ -1,7 +1,7 @@
 # Thin wrappers over CMake presets; see README.md.
 JOBS ?= $(shell nproc)
 
-.PHONY: test bench deps build asan clean
+.PHONY: test bench deps build asan clean play
 
 deps:
 	@tools/install-deps.sh
@@ -20,6 +20,17 @@ asan: deps
 
 bench: build
 	build/release/bench/busyday_bench
+
+# The game in a window; on a machine without a display it says so and names the headless ways.
+play: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make play: there is no display here (DISPLAY and WAYLAND_DISPLAY are not set)."; \
+	  echo "  Without a window the game runs headless:"; \
+	  echo "    build/release/busyday --headless --driver SCRIPT|-   a scripted session (see README.md)"; \
+	  echo "    build/release/busyday --autoplay                     a bot plays the story"; \
+	  exit 1; \
+	fi
+	build/release/busyday
 
 clean:
 	rm -rf build

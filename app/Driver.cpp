@@ -1,13 +1,18 @@
 #include "app/Driver.h"
 
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
+#include "platform/ads/AdStandIns.h"
 #include "platform/clock/Clock.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Joystick.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SettingsStore.h"
+#include "platform/engine/WebRequest.h"
 #include "platform/engine/World.h"
 
 namespace bd {
@@ -187,6 +192,7 @@ bool Driver::Execute(const std::string& line) {
         if (c == "log") return since(world_.LogLines(), logSeen_);
         if (c == "errors") return since(world_.ErrorLines(), errorsSeen_);
         if (c == "opened") return since(world_.GetDevice().openedUrls, openedSeen_);
+        if (c == "ads") return json::parse(AdsDriverState(world_));
         throw Failure("unknown query " + c);
     };
 
@@ -230,6 +236,20 @@ bool Driver::Execute(const std::string& line) {
         if (!CanPress(*b, &why)) throw Failure("a player could not press \"" + t[1] + "\": " + why);
         b->Click();
         answer({{"ok", true}});
+    } else if (cmd == "joystick") {
+        need(2, "joystick X Y");
+        // As a finger on the on-screen stick: the scene must show one. (0, 0) lets go of it.
+        auto* stick = world_.FindObjectOfType<Joystick>();
+        if (!stick || !stick->Enabled()) throw Failure("the scene shows no on-screen joystick");
+        float x = std::stof(t[1]), y = std::stof(t[2]);
+        if (x == 0 && y == 0) stick->Release();
+        else stick->Move(x, y);
+        answer({{"ok", true}, {"value", json::array({stick->value.x, stick->value.y})}});
+    } else if (cmd == "screenshot") {
+        need(1, "screenshot FILE");
+        std::string why;
+        if (!world_.GetBackend().Screenshot(t[1], &why)) throw Failure(why);
+        answer({{"ok", true}, {"file", t[1]}});
     } else if (cmd == "call") {
         need(2, "call PATH Component.Method [ARG ...]");
         auto [cn, mn] = split(t[2]);
@@ -308,8 +328,18 @@ bool Driver::Execute(const std::string& line) {
         }
         answer({{"ok", true}});
     } else if (cmd == "get" || cmd == "field" || cmd == "setting" || cmd == "settings" || cmd == "state" ||
-               cmd == "log" || cmd == "errors" || cmd == "opened") {
+               cmd == "log" || cmd == "errors" || cmd == "opened" || (cmd == "ads" && t.size() == 1)) {
         answer({{"value", query(t)}});
+    } else if (cmd == "ads" && t.size() > 1) {
+        out_ << AdsDriverCommand(world_, std::vector<std::string>(t.begin() + 1, t.end())) << "\n" << std::flush;
+    } else if (cmd == "web") {
+        // Downloads take real time: frames run until every web request has finished (10 s at most).
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (WebRequestsInFlight(world_) > 0 && std::chrono::steady_clock::now() < until) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        answer({{"frame", world_.Frame()}, {"pending", WebRequestsInFlight(world_)}});
     } else if (cmd == "quit") {
         quit_ = true;
         answer({{"ok", true}});

@@ -10,6 +10,8 @@ const char* UsageText() {
        busyday validate [CONTENT_DIR]
 
   (no options)            play in a window
+  --window                run the --driver script, or --frames frames, in a window
+  --screenshot FILE       in a window: run --frames frames (fixed frame time), write a PNG, exit
   --headless              run without a window: for --frames frames, or as a --driver
   --driver FILE|-         read driver commands from FILE or standard input (answers: JSON lines)
   --autoplay              play the story from a fresh install with a bot
@@ -41,6 +43,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         else if (a == "--autoplay") o.autoplay = true, o.headless = true;
         else if (a == "--reset") o.reset = true;
         else if (a == "--verbose") o.verbose = true;
+        else if (a == "--window") o.window = true;
         else if (a == "validate" && i == 1) {
             o.validate = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') o.validateDir = argv[++i];
@@ -48,6 +51,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             auto v = value(i, a);
             if (!v) return std::nullopt;
             o.driver = *v;
+        } else if (a == "--screenshot") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+            o.window = true;
         } else if (a == "--data-dir") {
             auto v = value(i, a);
             if (!v) return std::nullopt;
@@ -85,7 +93,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             return std::nullopt;
         }
     }
-    if (o.driver) o.headless = true;
+    if (o.window && (o.headless || o.autoplay)) {
+        *error = o.autoplay ? "--autoplay runs headless; it cannot be shown in a window"
+                            : "--headless and --window/--screenshot exclude each other";
+        return std::nullopt;
+    }
+    if (o.driver && !o.window) o.headless = true;
     return o;
 }
 

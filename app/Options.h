@@ -12,11 +12,13 @@ struct Options {
     bool autoplay = false;
     bool reset = false;
     bool verbose = false;
+    bool window = false;                   // a driver or a frame count shown in a window
     std::string validateDir;
     std::optional<std::string> driver;     // a file, or "-" for stdin
     std::string dataDir;                   // empty: the user's data folder
     std::string contentDir;                // empty: ./content, else the source tree's
     std::string scene;                     // index or name; empty: build index 0
+    std::string screenshot;                // after --frames frames in a window, a PNG of it; then exit
     double fixedDt = 1.0 / 60.0;
     long frames = 600;                     // headless without a driver: how long to run
     unsigned seed = 1;

@@ -1,13 +1,18 @@
 // busyday: plays in a window, runs headless (optionally as a driver), or validates content.
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "app/Reachability.h"
+#include "platform/ads/AdPresenter.h"
+#include "platform/backend/WindowBackend.h"
 #include "platform/engine/AppConfig.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SettingsStore.h"
@@ -84,6 +89,32 @@ bool Start(World& world, const Options& o) {
     return true;
 }
 
+const char* kNoWindowHint =
+    "  without a display the game runs headless: busyday --headless --driver SCRIPT|-  (a scripted session),\n"
+    "  or busyday --autoplay  (a bot plays the story); see busyday --help\n";
+
+// The play loop: real frame times, events between frames, no frames while minimised.
+int Play(World& world, WindowBackend& window) {
+    using Clock = std::chrono::steady_clock;
+    const auto budget = std::chrono::microseconds(16667);   // 60 frames a second when the swap does not wait
+    auto last = Clock::now();
+    while (!window.QuitRequested() && !world.GetDevice().quitRequested) {
+        window.PumpEvents();
+        if (window.Minimised()) {
+            window.WaitWhileMinimised();
+            last = Clock::now();   // the time away is not game time
+            continue;
+        }
+        auto start = Clock::now();
+        float dt = std::chrono::duration<float>(start - last).count();
+        last = start;
+        world.Tick(std::clamp(dt, 0.0f, 0.1f));
+        auto spent = Clock::now() - start;
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,12 +130,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.validate) return Validate(o.validateDir.empty() ? FindContent(o.contentDir) : o.validateDir);
-    if (!o.headless) {
-        std::cerr << "busyday: this build has no window yet; run it with --headless (see --help)\n";
-        return 2;
-    }
-
     World world;
+    SetAdSeed(o.seed);   // the ad stand-ins fill by this seed, so runs repeat
     bool driver = o.driver.has_value();
     world.SetLogEcho([driver, verbose = o.verbose](const std::string& line, bool isError) {
         // Driver answers own standard output; the game's lines go to standard error there.
@@ -112,7 +139,30 @@ int main(int argc, char** argv) {
         else if (!driver) std::cout << line << "\n";
         else if (verbose) std::cerr << line << "\n";
     });
+    WindowBackend* window = nullptr;
+    if (!o.headless) {
+        std::string why;
+        auto opened = WindowBackend::Open(world, WindowOptions{}, &why);
+        if (!opened) {
+            std::cerr << "busyday: " << why << "\n" << kNoWindowHint;
+            return 2;
+        }
+        if (!opened->Notes().empty()) std::cerr << opened->Notes();
+        window = opened.get();
+        world.SetBackend(std::move(opened));
+    }
     if (!Start(world, o)) return 1;
+
+    if (!o.screenshot.empty() && !driver) {
+        for (long i = 0; i < o.frames && !world.GetDevice().quitRequested; ++i) world.Tick(static_cast<float>(o.fixedDt));
+        std::string why;
+        if (!world.GetBackend().Screenshot(o.screenshot, &why)) {
+            std::cerr << "busyday: " << why << "\n";
+            return 1;
+        }
+        std::cout << "wrote " << o.screenshot << " after " << world.Frame() << " frames of scene \"" << world.SceneName() << "\"\n";
+        return 0;
+    }
 
     if (driver) {
         Driver d(world, o.fixedDt, std::cout);
@@ -128,7 +178,9 @@ int main(int argc, char** argv) {
         std::cerr << "busyday: the autoplay bot arrives with the story content\n";
         return 2;
     }
-    for (long i = 0; i < o.frames && !world.GetDevice().quitRequested; ++i) world.Tick(static_cast<float>(o.fixedDt));
+    if (window && !o.window) return Play(world, *window);
+    for (long i = 0; i < o.frames && !world.GetDevice().quitRequested && !world.GetBackend().QuitRequested(); ++i)
+        world.Tick(static_cast<float>(o.fixedDt));
     std::cout << "ran " << world.Frame() << " frames; scene " << world.SceneIndex() << " \"" << world.SceneName() << "\"\n";
     return 0;
 }

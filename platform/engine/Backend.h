@@ -1,6 +1,6 @@
 #pragma once
-// What differs between the headless run and a window: input, drawing, opening URLs. The world owns
-// one backend; the windowed one arrives with the desktop front end, headless is the default.
+// What differs between the headless run and a window: input, drawing, opening URLs, screenshots. The
+// world owns one backend; headless is the default, the windowed one is platform/backend/WindowBackend.h.
 #include <string>
 
 namespace bd {
@@ -16,6 +16,11 @@ public:
     virtual int GuiPasses() const { return 1; }   // the immediate-mode GUI runs twice in a window
     virtual bool OpenUrl(const std::string&) { return true; }   // headless: only recorded
     virtual bool QuitRequested() const { return false; }
+    // Writes the last drawn frame as a PNG file; false with the reason in `why` when it cannot.
+    virtual bool Screenshot(const std::string& path, std::string* why) {
+        if (why) *why = "there is no window to take a screenshot of (headless run)";
+        return false;
+    }
 };
 
 }  // namespace bd

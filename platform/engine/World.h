@@ -145,7 +145,10 @@ public:
     Device& GetDevice() { return device_; }
     SettingsStore& Settings();
     void SetSettings(std::unique_ptr<SettingsStore> store);
-    void SetBackend(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
+    void SetBackend(std::unique_ptr<Backend> backend) {
+        backend_ = std::move(backend);
+        device_.backend = backend_.get();   // the device opens URLs through whichever backend is current
+    }
     Backend& GetBackend() { return *backend_; }
     template <class T> T* GetSystem() const {
         for (auto& s : systems_)

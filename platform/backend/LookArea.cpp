@@ -1,0 +1,32 @@
+#include "platform/backend/LookArea.h"
+
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/World.h"
+
+namespace bd {
+
+void LookArea::Drag(float dx, float dy) {
+    held = true;
+    pending_ = pending_ + Vec2{dx, dy};
+}
+
+void LookArea::Latch() {
+    delta = pending_ * sensitivity;
+    pending_ = {};
+    Input& in = GetWorld().GetInput();
+    in.SetAxis(horizontalAxis, delta.x);
+    in.SetAxis(verticalAxis, delta.y);
+}
+
+void LookArea::Release() { held = false; }
+
+void LookArea::OnDisable() {
+    held = false;
+    pending_ = delta = {};
+    GetWorld().GetInput().ClearAxis(horizontalAxis);
+    GetWorld().GetInput().ClearAxis(verticalAxis);
+}
+
+REGISTER_COMPONENT(LookArea, BD_FIELDS(horizontalAxis, verticalAxis, sensitivity, delta, held), BD_METHODS(Release));
+
+}  // namespace bd

@@ -1,0 +1,21 @@
+#pragma once
+// The built-in mesh shapes as triangle lists, in the object's own space (Y up, Z forward, X right).
+// Sizes, before the object's scale: box 1 x 1 x 1; sphere 1 across; cylinder and capsule 1 across
+// and 2 tall along Y (like the capsule collider's defaults); plane 1 x 1 on XZ facing up. All are
+// centred on the origin, so a scene's composite models put their parts by position and scale alone.
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Renderer.h"
+
+namespace bd {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;   // unit length, pointing out of the shape
+};
+
+// Three vertices per triangle, wound clockwise seen from outside (the left-handed frame's front).
+std::vector<MeshVertex> BuildMesh(MeshKind kind);
+
+}  // namespace bd

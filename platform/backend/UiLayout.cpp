@@ -1,0 +1,108 @@
+#include "platform/backend/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/backend/HoldButton.h"
+#include "platform/backend/LookArea.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/CanvasGroup.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Joystick.h"
+#include "platform/engine/RawImage.h"
+#include "platform/engine/Slider.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/World.h"
+
+namespace bd {
+
+CanvasScaling ScaleCanvas(int windowWidth, int windowHeight) {
+    float w = static_cast<float>(std::max(1, windowWidth)), h = static_cast<float>(std::max(1, windowHeight));
+    float scale = std::sqrt((w / kReferenceCanvasSize.x) * (h / kReferenceCanvasSize.y));
+    return {{w / scale, h / scale}, scale};
+}
+
+namespace {
+
+// The same placement as RectTransform::ScreenRect, with the parent's rect handed down instead of
+// recomputed for every element.
+Rect Place(const SceneObject& o, const Rect& parent, Vec2 canvasSize) {
+    if (o.GetComponent<Canvas>()) return {0, 0, canvasSize.x, canvasSize.y};
+    static const RectTransform kDefaults;
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    const RectTransform& t = rt ? *rt : kDefaults;
+    Vec2 lo{parent.x + t.anchorMin.x * parent.width, parent.y + t.anchorMin.y * parent.height};
+    Vec2 hi{parent.x + t.anchorMax.x * parent.width, parent.y + t.anchorMax.y * parent.height};
+    Vec2 size{hi.x - lo.x + t.sizeDelta.x, hi.y - lo.y + t.sizeDelta.y};
+    Vec2 pivotAt{lo.x + t.pivot.x * (hi.x - lo.x) + t.anchoredPosition.x,
+                 lo.y + t.pivot.y * (hi.y - lo.y) + t.anchoredPosition.y};
+    return {pivotAt.x - t.pivot.x * size.x, pivotAt.y - t.pivot.y * size.y, size.x, size.y};
+}
+
+struct CanvasRoot {
+    const Canvas* canvas;
+    const SceneObject* object;
+    Rect rect;
+    float alpha;
+    bool touchable;
+};
+
+struct Walker {
+    Vec2 canvasSize;
+    std::vector<CanvasRoot> roots;
+
+    // Finds the enabled canvases, carrying what the groups above them say.
+    void FindCanvases(const SceneObject& o, const Rect& parent, float alpha, bool touchable) {
+        if (!o.ActiveInHierarchy()) return;
+        Rect r = Place(o, parent, canvasSize);
+        for (const CanvasGroup* g : o.GetComponents<CanvasGroup>())
+            if (g->Enabled()) alpha *= mathf::Clamp01(g->alpha), touchable = touchable && g->blocksRaycasts;
+        if (const Canvas* c = o.GetComponent<Canvas>()) {
+            if (!c->Enabled()) return;   // hides its nested canvases too
+            roots.push_back({c, &o, r, alpha, touchable});
+        }
+        for (const SceneObject* k : o.Children()) FindCanvases(*k, r, alpha, touchable);
+    }
+
+    // One canvas's elements, stopping at nested canvases (they are roots of their own).
+    void Collect(const SceneObject& o, const Canvas* canvas, const Rect& r, float alpha, bool touchable,
+                 std::vector<UiNode>& out) {
+        out.push_back({&o, canvas, r, alpha, touchable});
+        for (const SceneObject* k : o.Children()) {
+            if (!k->ActiveInHierarchy()) continue;
+            if (const Canvas* nested = k->GetComponent<Canvas>(); nested && nested != canvas) continue;
+            float a = alpha;
+            bool t = touchable;
+            for (const CanvasGroup* g : k->GetComponents<CanvasGroup>())
+                if (g->Enabled()) a *= mathf::Clamp01(g->alpha), t = t && g->blocksRaycasts;
+            Collect(*k, canvas, Place(*k, r, canvasSize), a, t, out);
+        }
+    }
+};
+
+bool TakesTouches(const SceneObject& o) {
+    return o.GetComponent<Image>() || o.GetComponent<RawImage>() || o.GetComponent<Text>() ||
+           o.GetComponent<Button>() || o.GetComponent<Slider>() || o.GetComponent<Joystick>() ||
+           o.GetComponent<HoldButton>() || o.GetComponent<LookArea>();
+}
+
+}  // namespace
+
+std::vector<UiNode> LayoutUi(World& world, Vec2 canvasSize) {
+    Walker w{canvasSize, {}};
+    const Rect whole{0, 0, canvasSize.x, canvasSize.y};
+    for (const SceneObject* root : world.Roots()) w.FindCanvases(*root, whole, 1, true);
+    std::stable_sort(w.roots.begin(), w.roots.end(),
+                     [](const CanvasRoot& a, const CanvasRoot& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
+    std::vector<UiNode> out;
+    for (const CanvasRoot& c : w.roots) w.Collect(*c.object, c.canvas, c.rect, c.alpha, c.touchable, out);
+    return out;
+}
+
+const UiNode* HitTest(const std::vector<UiNode>& nodes, Vec2 point) {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (it->touchable && it->rect.Contains(point) && TakesTouches(*it->object)) return &*it;
+    return nullptr;
+}
+
+}  // namespace bd

@@ -1,0 +1,51 @@
+#pragma once
+// The UI of a frame as the window sees it: every element of every enabled canvas, placed on the
+// reference canvas, in drawing order, with its opacity; and which element a touch lands on. Shared
+// by the drawing and the hit testing, so a button is pressed exactly where it is drawn.
+#include <vector>
+
+#include "platform/engine/Canvas.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/SceneObject.h"
+
+namespace bd {
+
+class World;
+
+// The reference canvas (1280 x 720) stretched to the window's shape: the scale keeps the geometric
+// mean of the two axes' factors, so wide and tall windows both keep anchored elements on screen.
+struct CanvasScaling {
+    Vec2 size;          // canvas units across the window
+    float scale = 1;    // window pixels per canvas unit
+};
+CanvasScaling ScaleCanvas(int windowWidth, int windowHeight);
+
+struct UiNode {
+    const SceneObject* object = nullptr;
+    const Canvas* canvas = nullptr;   // the canvas it is drawn with
+    Rect rect;                        // on the canvas, y up from the bottom-left corner
+    float alpha = 1;                  // enabled canvas groups above it multiplied
+    bool touchable = true;            // no enabled canvas group above it lets touches through
+};
+
+// Active objects under enabled canvases. Canvases draw by sorting order (equal orders in creation
+// order); a canvas nested in another draws as its own canvas. Inside one, parents come before their
+// children and siblings in order. An element without a RectTransform sits like one with the
+// defaults (a 100 x 100 box centred in its parent).
+std::vector<UiNode> LayoutUi(World& world, Vec2 canvasSize);
+
+// The topmost element under `point` that takes touches: one with a picture, a text or a control on
+// it. nullptr when the touch reaches the 3D scene.
+const UiNode* HitTest(const std::vector<UiNode>& nodes, Vec2 point);
+
+// The control of type T a touch on `node` operates: on the element or the nearest object above it,
+// up to its canvas (a button's label passes the touch to the button).
+template <class T> T* ControlAt(const UiNode& node) {
+    for (const SceneObject* o = node.object; o; o = o->Parent()) {
+        if (T* t = o->GetComponent<T>()) return t;
+        if (node.canvas && o == &node.canvas->Object()) break;
+    }
+    return nullptr;
+}
+}  // namespace bd

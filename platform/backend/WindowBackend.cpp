@@ -1,0 +1,538 @@
+#include "platform/backend/WindowBackend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <map>
+#include <vector>
+
+#include "platform/ads/AdPresenter.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/backend/HoldButton.h"
+#include "platform/backend/LookArea.h"
+#include "platform/backend/Png.h"
+#include "platform/backend/SceneRenderer.h"
+#include "platform/backend/SoundOutput.h"
+#include "platform/backend/UiLayout.h"
+#include "platform/backend/UiRenderer.h"
+#include "platform/backend/WindowAdPresenter.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Joystick.h"
+#include "platform/engine/World.h"
+#include "platform/fade/ScreenFade.h"
+#include "platform/minimap/MinimapMarker.h"
+
+extern char** environ;
+
+namespace bd {
+
+namespace {
+
+const std::pair<SDL_Scancode, Key> kKeys[] = {
+    {SDL_SCANCODE_W, Key::W},           {SDL_SCANCODE_A, Key::A},          {SDL_SCANCODE_S, Key::S},
+    {SDL_SCANCODE_D, Key::D},           {SDL_SCANCODE_Q, Key::Q},          {SDL_SCANCODE_E, Key::E},
+    {SDL_SCANCODE_R, Key::R},           {SDL_SCANCODE_F, Key::F},          {SDL_SCANCODE_SPACE, Key::Space},
+    {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_RSHIFT, Key::RightShift},
+    {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_UP, Key::UpArrow},
+    {SDL_SCANCODE_DOWN, Key::DownArrow}, {SDL_SCANCODE_LEFT, Key::LeftArrow}, {SDL_SCANCODE_RIGHT, Key::RightArrow},
+};
+
+std::optional<Key> KeyOf(SDL_Scancode s) {
+    for (auto& [sc, k] : kKeys)
+        if (sc == s) return k;
+    return std::nullopt;
+}
+
+SDL_Scancode ScancodeOf(Key k) {
+    for (auto& [sc, key] : kKeys)
+        if (key == k) return sc;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+// What one finger (or the mouse) holds since it went down.
+struct Pointer {
+    enum Target { None, ButtonTarget, JoystickTarget, HoldTarget, LookTarget, AdTarget } target = None;
+    RefBase control;
+    Vec2 last;            // canvas units
+    Vec2 centre;          // joystick: the stick's centre
+    float radius = 1;     // joystick: the stick's reach
+};
+
+}  // namespace
+
+struct WindowBackend::Impl {
+    World* world = nullptr;
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    // Made once the context exists, gone before it goes.
+    std::unique_ptr<SceneRenderer> scenePtr = std::make_unique<SceneRenderer>();
+    std::unique_ptr<UiRenderer> uiPtr = std::make_unique<UiRenderer>();
+    SceneRenderer& scene = *scenePtr;
+    UiRenderer& ui = *uiPtr;
+    SoundOutput sound;
+    std::string notes;
+    bool quit = false, minimised = false, pumped = false, fullscreen = false;
+    std::map<int64_t, Pointer> pointers;   // -1 the mouse, else the finger's id
+    std::vector<pid_t> openers;
+    double lastDraw = 0;
+    int drawW = 0, drawH = 0;
+
+    ~Impl() {
+        for (pid_t p : openers) waitpid(p, nullptr, WNOHANG);
+        scenePtr.reset();
+        uiPtr.reset();
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    CanvasScaling Scaling() const { return ScaleCanvas(drawW, drawH); }
+
+    // Window pixels (top-left origin) to canvas units (bottom-left origin).
+    Vec2 ToCanvas(float x, float y) const {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(window, &w, &h);
+        Vec2 size = Scaling().size;
+        return {x / std::max(1, w) * size.x, (1 - y / std::max(1, h)) * size.y};
+    }
+
+    void ReleaseAll() {
+        for (auto& [id, p] : pointers) Up(p, p.last, false);
+        pointers.clear();
+        for (auto& [sc, k] : kKeys) world->GetInput().Release(k);
+    }
+
+    void Down(int64_t id, Vec2 at) {
+        Pointer p;
+        p.last = at;
+        AdPresenter& ads = GetAdPresenter(*world);
+        if (ads.IsShowing()) {
+            // A full-screen ad takes every touch; only its close button does anything.
+            if (WindowAdPresenter::CloseButton(Scaling().size).Contains(at)) p.target = Pointer::AdTarget;
+            pointers[id] = p;
+            return;
+        }
+        std::vector<UiNode> nodes = LayoutUi(*world, Scaling().size);
+        const UiNode* hit = HitTest(nodes, at);
+        if (hit) {
+            if (Joystick* j = ControlAt<Joystick>(*hit); j && j->IsActiveAndEnabled()) {
+                p.target = Pointer::JoystickTarget;
+                p.control = RefBase(j);
+                p.centre = {hit->rect.x + hit->rect.width / 2, hit->rect.y + hit->rect.height / 2};
+                p.radius = std::max(1.0f, std::min(hit->rect.width, hit->rect.height) / 2);
+                world->Guard(j, "Move", [&] { j->Move((at.x - p.centre.x) / p.radius, (at.y - p.centre.y) / p.radius); });
+            } else if (HoldButton* h = ControlAt<HoldButton>(*hit); h && h->IsActiveAndEnabled()) {
+                p.target = Pointer::HoldTarget;
+                p.control = RefBase(h);
+                world->Guard(h, "Hold", [&] { h->Hold(); });
+            } else if (Button* b = ControlAt<Button>(*hit)) {
+                p.target = Pointer::ButtonTarget;
+                p.control = RefBase(b);
+            } else if (LookArea* l = ControlAt<LookArea>(*hit); l && l->IsActiveAndEnabled()) {
+                p.target = Pointer::LookTarget;
+                p.control = RefBase(l);
+            }
+        }
+        pointers[id] = p;
+    }
+
+    void Move(Pointer& p, Vec2 at) {
+        Vec2 from = p.last;
+        p.last = at;
+        Entity* e = p.control.Resolve();
+        if (p.target == Pointer::JoystickTarget) {
+            if (auto* j = dynamic_cast<Joystick*>(e))
+                world->Guard(j, "Move", [&] { j->Move((at.x - p.centre.x) / p.radius, (at.y - p.centre.y) / p.radius); });
+        } else if (p.target == Pointer::LookTarget) {
+            if (auto* l = dynamic_cast<LookArea*>(e)) l->Drag(at.x - from.x, at.y - from.y);
+        }
+    }
+
+    // `click`: false when the pointer is cancelled (focus lost) rather than lifted.
+    void Up(Pointer& p, Vec2 at, bool click) {
+        Entity* e = p.control.Resolve();
+        switch (p.target) {
+            case Pointer::None: break;
+            case Pointer::AdTarget:
+                if (click && WindowAdPresenter::CloseButton(Scaling().size).Contains(at)) GetAdPresenter(*world).Close();
+                break;
+            case Pointer::JoystickTarget:
+                if (auto* j = dynamic_cast<Joystick*>(e)) world->Guard(j, "Release", [&] { j->Release(); });
+                break;
+            case Pointer::HoldTarget:
+                if (auto* h = dynamic_cast<HoldButton*>(e)) world->Guard(h, "Release", [&] { h->Release(); });
+                break;
+            case Pointer::LookTarget:
+                if (auto* l = dynamic_cast<LookArea*>(e)) l->Release();
+                break;
+            case Pointer::ButtonTarget: {
+                auto* b = dynamic_cast<Button*>(e);
+                if (!click || !b || GetAdPresenter(*world).IsShowing()) break;
+                // A click lands where it was lifted: still this button, on top, and pressable — the
+                // same test as the driver's `press`, then the same Click.
+                std::vector<UiNode> nodes = LayoutUi(*world, Scaling().size);
+                const UiNode* hit = HitTest(nodes, at);
+                if (hit && ControlAt<Button>(*hit) == b && CanPress(*b)) world->Guard(b, "Click", [&] { b->Click(); });
+                break;
+            }
+        }
+    }
+
+    void Handle(const SDL_Event& e) {
+        Input& in = world->GetInput();
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: minimised = true; ReleaseAll(); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseAll(); break;   // no key stays held behind our back
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                    fullscreen = !fullscreen;
+                    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    break;
+                }
+                if (auto k = KeyOf(e.key.keysym.scancode)) {
+                    // The back key closes a full-screen ad first, as on a phone; the game does not see it.
+                    if (*k == Key::Escape && GetAdPresenter(*world).IsShowing()) {
+                        GetAdPresenter(*world).Close();
+                        break;
+                    }
+                    in.Press(*k);
+                }
+                break;
+            case SDL_KEYUP:
+                if (auto k = KeyOf(e.key.keysym.scancode)) in.Release(*k);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Down(-1, ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    if (auto it = pointers.find(-1); it != pointers.end())
+                        Move(it->second, ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    if (auto it = pointers.find(-1); it != pointers.end()) {
+                        Pointer p = it->second;
+                        pointers.erase(it);
+                        Up(p, ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), true);
+                    }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int w = 1, h = 1;
+                SDL_GetWindowSize(window, &w, &h);
+                Vec2 at = ToCanvas(e.tfinger.x * w, e.tfinger.y * h);
+                int64_t id = static_cast<int64_t>(e.tfinger.fingerId & 0x7fffffff);
+                auto it = pointers.find(id);
+                if (e.type == SDL_FINGERDOWN) Down(id, at);
+                else if (it != pointers.end() && e.type == SDL_FINGERMOTION) Move(it->second, at);
+                else if (it != pointers.end()) {
+                    Pointer p = it->second;
+                    pointers.erase(it);
+                    Up(p, at, true);
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+
+    void DrawMinimap(World& w, const CanvasScaling& s) {
+        auto markers = w.FindObjectsOfType<MinimapMarker>();
+        if (markers.empty()) return;   // screens without markers have no minimap
+        SceneObject* player = w.FindWithTag("Player");
+        Vec3 centre = player ? player->Position() : Vec3{};
+        const float size = 200, range = 40;   // canvas units across; metres from the centre to the edge
+        Rect map{s.size.x - size - 20, s.size.y - size - 20, size, size};
+        ui.FillRect({map.x - 3, map.y - 3, map.width + 6, map.height + 6}, {1, 1, 1, 0.5f});
+        ui.FillRect(map, {0.12f, 0.16f, 0.12f, 0.75f});
+        auto dot = [&](Vec3 p, float d, Color c) {
+            Vec2 off{(p.x - centre.x) / range, (p.z - centre.z) / range};   // north (Z) up
+            off.x = std::clamp(off.x, -1.0f, 1.0f), off.y = std::clamp(off.y, -1.0f, 1.0f);
+            Vec2 at{map.x + size / 2 + off.x * (size / 2 - d / 2), map.y + size / 2 + off.y * (size / 2 - d / 2)};
+            ui.FillCircle({at.x - d / 2, at.y - d / 2, d, d}, c);
+        };
+        for (MinimapMarker* m : markers)
+            if (m->Visible()) dot(m->Object().Position(), m->icon == "car" ? 18.0f : 14.0f, m->color);
+        if (player) dot(centre, 16, {1, 1, 1, 1});
+    }
+
+    void DrawAd(const AdPresenter& ads, const CanvasScaling& s) {
+        const AdPresentation* ad = ads.Current();
+        if (!ad) return;
+        Vec2 size = s.size;
+        ui.FillRect({0, 0, size.x, size.y}, {0.06f, 0.07f, 0.09f, 0.97f});
+        Rect card{size.x / 2 - 420, size.y / 2 - 220, 840, 440};
+        bool video = ad->format == AdFormat::RewardedVideo;
+        ui.FillRect(card, video ? Color{0.20f, 0.35f, 0.62f, 1} : Color{0.55f, 0.28f, 0.45f, 1});
+        ui.DrawText(std::string("Ad - ") + ad->network + " " + AdFormatName(ad->format), {card.x + 24, card.y + card.height - 64, card.width - 48, 48},
+                    24, {1, 1, 1, 0.85f}, 0);
+        ui.DrawText(ad->headline.empty() ? "Advertisement" : ad->headline, {card.x, card.y + 140, card.width, 160}, 44,
+                    Color::White(), 4);
+        if (video) {
+            float left = ads.CountdownLeft();
+            std::string line = left > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
+                                        : "Reward earned - close the video";
+            ui.DrawText(line, {card.x, card.y + 40, card.width, 80}, 30, {1, 1, 1, 0.9f}, 4);
+            float total = std::max(0.001f, ad->videoSeconds);
+            ui.FillRect({card.x, card.y, card.width * (1 - left / total), 8}, {1, 0.85f, 0.2f, 1});
+        }
+        Rect close = WindowAdPresenter::CloseButton(size);
+        ui.FillCircle(close, {1, 1, 1, 0.92f});
+        ui.DrawText("X", close, 36, {0.1f, 0.1f, 0.1f, 1}, 4);
+    }
+
+    // The banner strip at its position; sizes are the ad formats' own, in canvas units (a smart
+    // banner spans the screen's width).
+    void DrawBanner(const CanvasScaling& s) {
+        auto banner = CurrentBanner();
+        if (!banner || !banner->IsLoaded() || !banner->IsVisible()) return;
+        Vec2 size{320, 50};
+        switch (banner->Size()) {
+            case AdSize::Banner: break;
+            case AdSize::MediumRectangle: size = {300, 250}; break;
+            case AdSize::IABBanner: size = {468, 60}; break;
+            case AdSize::Leaderboard: size = {728, 90}; break;
+            case AdSize::SmartBanner: size = {s.size.x, 60}; break;
+        }
+        float left = 0, centreX = (s.size.x - size.x) / 2, right = s.size.x - size.x;
+        float top = s.size.y - size.y, middle = (s.size.y - size.y) / 2, bottom = 0;
+        Vec2 at{centreX, top};
+        switch (banner->Position()) {
+            case AdPosition::Top: at = {centreX, top}; break;
+            case AdPosition::Bottom: at = {centreX, bottom}; break;
+            case AdPosition::TopLeft: at = {left, top}; break;
+            case AdPosition::TopRight: at = {right, top}; break;
+            case AdPosition::BottomLeft: at = {left, bottom}; break;
+            case AdPosition::BottomRight: at = {right, bottom}; break;
+            case AdPosition::Center: at = {centreX, middle}; break;
+        }
+        Rect r{at.x, at.y, size.x, size.y};
+        ui.FillRect(r, {0.97f, 0.97f, 0.97f, 1});
+        ui.FillRect({r.x, r.y, r.width, 2}, {0.6f, 0.6f, 0.6f, 1});
+        ui.DrawText("Test banner  " + banner->Unit(), r, 18, {0.2f, 0.2f, 0.2f, 1}, 4);
+    }
+
+    void Render(World& w) {
+        SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+        if (options.clearOnly) {
+            glViewport(0, 0, drawW, drawH);
+            glClearColor(0.2f, 0.3f, 0.4f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            return;
+        }
+        scene.Draw(w, drawW, drawH);
+        CanvasScaling s = Scaling();
+        ui.Begin(drawW, drawH, s);
+        DrawMinimap(w, s);
+        const SceneObject* pressed = nullptr;
+        for (auto& [id, p] : pointers)
+            if (p.target == Pointer::ButtonTarget)
+                if (auto* b = dynamic_cast<Button*>(p.control.Resolve())) pressed = &b->Object();
+        ui.DrawNodes(LayoutUi(w, s.size), pressed);
+        if (ScreenFade* fade = ScreenFade::Of(w); fade && fade->alpha > 0)
+            ui.FillRect({0, 0, s.size.x, s.size.y}, {fade->color.r, fade->color.g, fade->color.b, mathf::Clamp01(fade->alpha)});
+        DrawBanner(s);
+        DrawAd(GetAdPresenter(w), s);
+        ui.End();
+    }
+};
+
+std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOptions& options, std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *why = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->world = &world;
+    impl->options = options;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                    options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        *why = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->gl = SDL_GL_CreateContext(impl->window);
+    if (!impl->gl) {
+        *why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    SDL_GL_GetDrawableSize(impl->window, &impl->drawW, &impl->drawH);
+    std::string note;
+    if (!impl->scene.Init(why) || !impl->ui.Init(options.fontPath, &note)) {
+        if (why->empty()) *why = note;
+        return nullptr;
+    }
+    if (!note.empty()) impl->notes += note + "\n";
+    note.clear();
+    if (options.sound && !impl->sound.Open(&note)) impl->notes += note + "\n";
+    // Ads shown while this window is open are drawn by it.
+    SetAdPresenter(world, std::make_unique<WindowAdPresenter>());
+    return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
+}
+
+WindowBackend::WindowBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WindowBackend::~WindowBackend() = default;
+
+void WindowBackend::PumpEvents() {
+    Impl& m = *impl_;
+    m.pumped = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) m.Handle(e);
+    for (auto it = m.openers.begin(); it != m.openers.end();)
+        it = waitpid(*it, nullptr, WNOHANG) != 0 ? m.openers.erase(it) : it + 1;
+}
+
+void WindowBackend::PollInput(Input&) {
+    Impl& m = *impl_;
+    if (!m.pumped) PumpEvents();
+    m.pumped = false;
+    for (LookArea* l : m.world->FindObjectsOfType<LookArea>())
+        if (l->Enabled()) l->Latch();
+}
+
+void WindowBackend::Draw(World& world) {
+    Impl& m = *impl_;
+    m.sound.Sync(world);
+    if (m.minimised) return;
+    auto start = std::chrono::steady_clock::now();
+    m.Render(world);
+    SDL_GL_SwapWindow(m.window);
+    m.lastDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool WindowBackend::OpenUrl(const std::string& url) {
+    // Device::OpenUrl let only http and https through; the URL is one argument, no shell sees it.
+    std::string prog = "xdg-open", arg = url;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    impl_->openers.push_back(pid);
+    return true;
+}
+
+bool WindowBackend::QuitRequested() const { return impl_->quit; }
+bool WindowBackend::Minimised() const { return impl_->minimised; }
+
+void WindowBackend::WaitWhileMinimised() {
+    Impl& m = *impl_;
+    SDL_Event e;
+    while (m.minimised && !m.quit)
+        if (SDL_WaitEventTimeout(&e, 200)) m.Handle(e);
+}
+
+bool WindowBackend::Screenshot(const std::string& path, std::string* why) {
+    Impl& m = *impl_;
+    // Between frames the world is as it was drawn: drawing it again into the back buffer gives the
+    // frame on screen without keeping a copy of every frame.
+    m.Render(*m.world);
+    glFinish();
+    PixelImage img;
+    img.width = m.drawW;
+    img.height = m.drawH;
+    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // GL's rows run bottom to top; a PNG's top to bottom. The frame is opaque.
+    std::vector<unsigned char> row(static_cast<size_t>(img.width) * 4);
+    for (int y = 0; y < img.height / 2; ++y) {
+        unsigned char* a = &img.rgba[static_cast<size_t>(y) * row.size()];
+        unsigned char* b = &img.rgba[static_cast<size_t>(img.height - 1 - y) * row.size()];
+        std::swap_ranges(a, a + row.size(), b);
+    }
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    if (!WritePng(path, img)) {
+        *why = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+void WindowBackend::Push(const SyntheticEvent& s) {
+    Impl& m = *impl_;
+    SDL_Event e{};
+    Uint32 id = SDL_GetWindowID(m.window);
+    int w = 1, h = 1;
+    SDL_GetWindowSize(m.window, &w, &h);
+    switch (s.kind) {
+        case SyntheticEvent::MouseDown:
+        case SyntheticEvent::MouseUp:
+            e.type = s.kind == SyntheticEvent::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = id;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = s.kind == SyntheticEvent::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = static_cast<Sint32>(s.x);
+            e.button.y = static_cast<Sint32>(s.y);
+            break;
+        case SyntheticEvent::MouseMove:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = id;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = static_cast<Sint32>(s.x);
+            e.motion.y = static_cast<Sint32>(s.y);
+            break;
+        case SyntheticEvent::FingerDown:
+        case SyntheticEvent::FingerMove:
+        case SyntheticEvent::FingerUp:
+            e.type = s.kind == SyntheticEvent::FingerDown ? SDL_FINGERDOWN : s.kind == SyntheticEvent::FingerUp ? SDL_FINGERUP : SDL_FINGERMOTION;
+            e.tfinger.fingerId = s.finger;
+            e.tfinger.x = s.x / w;
+            e.tfinger.y = s.y / h;
+            e.tfinger.pressure = 1;
+            break;
+        case SyntheticEvent::KeyDown:
+        case SyntheticEvent::KeyUp:
+            e.type = s.kind == SyntheticEvent::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = id;
+            e.key.state = s.kind == SyntheticEvent::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = ScancodeOf(s.key);
+            e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+            break;
+        case SyntheticEvent::Minimise:
+        case SyntheticEvent::Restore:
+        case SyntheticEvent::Close:
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = id;
+            e.window.event = s.kind == SyntheticEvent::Minimise ? SDL_WINDOWEVENT_MINIMIZED
+                             : s.kind == SyntheticEvent::Restore ? SDL_WINDOWEVENT_RESTORED
+                                                                 : SDL_WINDOWEVENT_CLOSE;
+            break;
+    }
+    SDL_PushEvent(&e);
+}
+
+int WindowBackend::Width() const { return impl_->drawW; }
+int WindowBackend::Height() const { return impl_->drawH; }
+double WindowBackend::LastDrawSeconds() const { return impl_->lastDraw; }
+bool WindowBackend::SoundOpen() const { return impl_->sound.IsOpen(); }
+int WindowBackend::SoundChannelsPlaying() const { return impl_->sound.PlayingChannels(); }
+const std::string& WindowBackend::Notes() const { return impl_->notes; }
+
+}  // namespace bd

@@ -1,0 +1,71 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL 3.3 core context (shaders kept to what OpenGL ES 3 runs).
+// Keys, the mouse and touch reach the game the way the driver's `key` and `press` do: keys through
+// Input, a click on a button through CanPress and Button::Click, between two frames. Draws the 3D
+// scene, the UI layer, the minimap, the screen fade and full-screen ads; plays the audio sources.
+//
+// Main thread only. The play loop calls PumpEvents before each frame and skips frames while the
+// window is minimised; a world ticked without it (the driver in a window) pumps in PollInput.
+#include <memory>
+#include <string>
+
+#include "platform/engine/Backend.h"
+#include "platform/engine/Input.h"
+
+namespace bd {
+
+class World;
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    std::string title = "Busy Day";
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    bool sound = true;
+    bool vsync = true;
+    bool clearOnly = false;   // benchmark: a window that only clears each frame
+};
+
+// Platform events as the window system would send them, for tests: they go through the same queue
+// and handling as real ones. Positions are window pixels from the top-left corner.
+struct SyntheticEvent {
+    enum Kind { MouseDown, MouseMove, MouseUp, FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Minimise, Restore, Close };
+    Kind kind = MouseDown;
+    float x = 0, y = 0;
+    int finger = 0;
+    Key key = Key::W;
+};
+
+class WindowBackend : public Backend {
+public:
+    // Opens the window on `world`; nullptr with the reason when there is no display or no OpenGL 3.3.
+    static std::unique_ptr<WindowBackend> Open(World& world, const WindowOptions& options, std::string* why);
+    ~WindowBackend() override;
+
+    void PollInput(Input& input) override;
+    void Draw(World& world) override;
+    int GuiPasses() const override { return 2; }
+    bool OpenUrl(const std::string& url) override;
+    bool QuitRequested() const override;
+    bool Screenshot(const std::string& path, std::string* why) override;
+
+    // Handles every waiting event: keys, pointers (buttons are clicked here), resize, F11, close.
+    void PumpEvents();
+    bool Minimised() const;
+    // Blocks, handling events, until the window is shown again or closed.
+    void WaitWhileMinimised();
+    void Push(const SyntheticEvent& event);
+
+    int Width() const;    // drawable pixels
+    int Height() const;
+    double LastDrawSeconds() const;   // wall time of the last Draw, swap included
+    bool SoundOpen() const;
+    int SoundChannelsPlaying() const;
+    const std::string& Notes() const;   // what is off and why (no sound, no font), for the log
+
+private:
+    struct Impl;
+    explicit WindowBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bd

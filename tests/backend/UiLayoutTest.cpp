@@ -1,0 +1,149 @@
+// Where UI elements land on the canvas and which one a touch reaches: the window draws and hit-tests
+// from the same layout, so a fault here is a button pressed where it is not drawn.
+#include <gtest/gtest.h>
+
+#include "platform/backend/UiLayout.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/CanvasGroup.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/World.h"
+
+namespace bd {
+namespace {
+
+class UiLayoutTest : public ::testing::Test {
+protected:
+    SceneObject& Canvas(const std::string& name, int order) {
+        auto& o = w.CreateObject(name);
+        o.AddComponent<bd::Canvas>().sortingOrder = order;
+        return o;
+    }
+    // An element with a picture at anchor (0.5, 0.5), offset and size in canvas units.
+    SceneObject& Element(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
+        auto& o = w.CreateObject(name, &parent);
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.anchoredPosition = at;
+        rt.sizeDelta = size;
+        o.AddComponent<Image>();
+        return o;
+    }
+    const UiNode* Find(const std::vector<UiNode>& nodes, const SceneObject& o) {
+        for (auto& n : nodes)
+            if (n.object == &o) return &n;
+        return nullptr;
+    }
+    World w;
+};
+
+TEST_F(UiLayoutTest, PlacesElementsExactlyAsTheirRectTransformsSay) {
+    auto& c = Canvas("C", 0);
+    auto& panel = Element(c, "Panel", {100, -50}, {400, 300});
+    auto& corner = w.CreateObject("Corner", &panel);
+    auto& rt = corner.AddComponent<RectTransform>();
+    rt.anchorMin = {1, 0};
+    rt.anchorMax = {1, 1};   // stretched along the panel's right edge
+    rt.pivot = {1, 0.5f};
+    rt.sizeDelta = {40, -20};
+    corner.AddComponent<Image>();
+    auto nodes = LayoutUi(w, kReferenceCanvasSize);
+    for (const SceneObject* o : {&panel, &corner}) {
+        SCOPED_TRACE(o->Name());
+        ASSERT_NE(Find(nodes, *o), nullptr);
+        EXPECT_EQ(Find(nodes, *o)->rect, o->GetComponent<RectTransform>()->ScreenRect());
+    }
+    EXPECT_EQ(Find(nodes, corner)->rect, (Rect{900, 170, 40, 280}));
+}
+
+TEST_F(UiLayoutTest, CanvasesDrawBySortingOrderAndHiddenOnesNotAtAll) {
+    auto& top = Canvas("Top", 5);
+    auto& bottom = Canvas("Bottom", -1);
+    auto& off = Canvas("Off", 9);
+    off.GetComponent<bd::Canvas>()->SetEnabled(false);
+    auto& a = Element(top, "A", {}, {10, 10});
+    auto& b = Element(bottom, "B", {}, {10, 10});
+    Element(off, "Hidden", {}, {10, 10});
+    auto& inactive = Element(top, "Inactive", {}, {10, 10});
+    inactive.SetActive(false);
+    auto nodes = LayoutUi(w, kReferenceCanvasSize);
+    std::vector<std::string> order;
+    for (auto& n : nodes) order.push_back(n.object->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Bottom", "B", "Top", "A"}));
+    (void)a, (void)b;
+}
+
+TEST_F(UiLayoutTest, CanvasGroupsMultiplyOpacityAndCanLetTouchesThrough) {
+    auto& c = Canvas("C", 0);
+    auto& group = Element(c, "Group", {}, {600, 600});
+    auto& g = group.AddComponent<CanvasGroup>();
+    g.alpha = 0.5f;
+    auto& inner = Element(group, "Inner", {}, {100, 100});
+    inner.AddComponent<CanvasGroup>().alpha = 0.5f;
+    auto nodes = LayoutUi(w, kReferenceCanvasSize);
+    EXPECT_FLOAT_EQ(Find(nodes, inner)->alpha, 0.25f);
+    EXPECT_TRUE(Find(nodes, inner)->touchable);
+
+    g.blocksRaycasts = false;
+    nodes = LayoutUi(w, kReferenceCanvasSize);
+    EXPECT_FALSE(Find(nodes, inner)->touchable);
+    EXPECT_EQ(HitTest(nodes, {640, 360}), nullptr) << "a touch passes through a group that lets it";
+    g.SetEnabled(false);   // a disabled group says nothing
+    nodes = LayoutUi(w, kReferenceCanvasSize);
+    EXPECT_FLOAT_EQ(Find(nodes, inner)->alpha, 0.5f);
+    EXPECT_EQ(HitTest(nodes, {640, 360})->object, &inner);
+}
+
+TEST_F(UiLayoutTest, ATouchReachesTheTopmostElementAndALabelPassesItToItsButton) {
+    auto& low = Canvas("Low", 0);
+    auto& high = Canvas("High", 1);
+    auto& button = Element(low, "Button", {0, 0}, {200, 100});
+    button.AddComponent<Button>();
+    auto& label = w.CreateObject("Label", &button);
+    label.AddComponent<RectTransform>().sizeDelta = {50, 20};
+    label.AddComponent<Image>();
+    auto& cover = Element(high, "Cover", {300, 0}, {200, 200});   // over nothing but empty space
+    auto& blank = w.CreateObject("Blank", &high);                  // no picture: never takes a touch
+    blank.AddComponent<RectTransform>().sizeDelta = {1280, 720};
+
+    struct Case {
+        Vec2 at;
+        const SceneObject* hit;
+        const SceneObject* button;
+    } cases[] = {
+        {{640, 360}, &label, &button},     // the label is on top of its button
+        {{700, 390}, &button, &button},    // the button's own picture
+        {{940, 360}, &cover, nullptr},     // the higher canvas
+        {{100, 100}, nullptr, nullptr},    // empty screen: the 3D scene's
+    };
+    auto nodes = LayoutUi(w, kReferenceCanvasSize);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        const UiNode* n = HitTest(nodes, c.at);
+        EXPECT_EQ(n ? n->object : nullptr, c.hit);
+        EXPECT_EQ(n ? (ControlAt<Button>(*n) ? &ControlAt<Button>(*n)->Object() : nullptr) : nullptr, c.button);
+    }
+    // Moving the cover over the button blocks it, as an open panel does.
+    cover.GetComponent<RectTransform>()->anchoredPosition = {0, 0};
+    nodes = LayoutUi(w, kReferenceCanvasSize);
+    EXPECT_EQ(HitTest(nodes, {640, 360})->object, &cover);
+}
+
+TEST(CanvasScaling, KeepsTheReferenceCanvasAtItsOwnSizeAndStretchesToOtherShapes) {
+    struct Case {
+        int w, h;
+        Vec2 size;
+        float scale;
+    } cases[] = {{1280, 720, {1280, 720}, 1}, {2560, 1440, {1280, 720}, 2}, {1280, 1440, {905.097f, 1018.23f}, 1.41421f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        CanvasScaling s = ScaleCanvas(c.w, c.h);
+        EXPECT_NEAR(s.size.x, c.size.x, 0.01f);
+        EXPECT_NEAR(s.size.y, c.size.y, 0.01f);
+        EXPECT_NEAR(s.scale, c.scale, 1e-4f);
+        EXPECT_NEAR(s.size.x * s.scale, c.w, 0.01f);   // the canvas covers the window exactly
+    }
+}
+
+}  // namespace
+}  // namespace bd
