@@ -1,0 +1,23 @@
+#pragma once
+// The camera of the third-person rig, a child of the pivot: stays on a fixed line behind the pivot
+// and pulls in when something stands between the pivot and its farthest spot.
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace bd {
+
+class CameraCollision : public Script {
+public:
+    float minDistance = 1, maxDistance = 4;
+    float smooth = 10;             // rate of the move to a new distance
+    float CollisionValue = 0.2f;   // factor on an obstacle's distance
+
+    // State.
+    Vec3 dollyDir;                 // unit direction pivot -> camera, pivot space
+    float distance = 0;            // the wanted distance
+
+    void OnCreate() override;
+    void OnFrame() override;
+};
+
+}  // namespace bd

@@ -1,0 +1,21 @@
+#pragma once
+// Turns a wall clock's hands to the device's local time: smoothly (analog) or in whole units.
+// The device clock runs in real time, so a paused game still shows the right time.
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace bd {
+
+class SceneObject;
+
+class ClockAnimator : public Script {
+public:
+    static constexpr float hoursToDegrees = 30, minutesToDegrees = 6, secondsToDegrees = 6;
+
+    Ref<SceneObject> hours, minutes, seconds;   // the hands
+    bool analog = false;
+
+    void OnFrame() override;
+};
+
+}  // namespace bd
