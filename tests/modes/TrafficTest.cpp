@@ -86,7 +86,8 @@ TEST_F(CheckPointTest, AMissedOneGoesOnceTheRiderIsMoreThan15Past) {
     } cases[] = {{5, false}, {-14.9f, false}, {-15, false}, {-15.1f, true}, {-40, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rider at z " << c.riderZ);
-        world.Destroy(*checkpoint);
+        // The previous case may have removed it already.
+        if (SceneObject* old = world.FindPath("Checkpoint")) world.Destroy(*old);
         Step();
         checkpoint = &Zone("Checkpoint", {0, 0, 0}, {4, 4, 1});
         checkpoint->AddComponent<CheckPoint>();
