@@ -44,13 +44,13 @@ public:
 
     // Transform (world conventions: Y up, Z forward, X right; Euler degrees Z, X, Y; read back 0..360).
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p, ++transformVersion_; }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(), ++transformVersion_; }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) { localScale_ = s, ++transformVersion_; }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e), ++transformVersion_; }
     Vec3 Position() const;
     void SetPosition(Vec3 p);
     Quat Rotation() const;
@@ -65,6 +65,13 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+    // Grows whenever this object's world pose may have changed (its own or an ancestor's transform,
+    // or its parent). Services that mirror poses (physics) compare it instead of recomputing poses.
+    uint64_t PoseVersion() const {
+        uint64_t v = transformVersion_;
+        for (const SceneObject* p = parent_; p; p = p->parent_) v += p->transformVersion_;
+        return v;
+    }
     void Translate(Vec3 delta, bool worldSpace = false);
     void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
@@ -125,6 +132,7 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
+    uint64_t transformVersion_ = 0;   // see PoseVersion
 };
 
 template <class T>

@@ -84,6 +84,26 @@ namespace {
 enum class Role { Out, Fixed, Loose, BodyPart };
 constexpr int kColliderTag = 1, kBodyTag = 2;   // btCollisionObject user index: what the user pointer is
 
+// A collider's own settings that its library shape depends on.
+struct ShapeInputs {
+    Vec3 center, size;
+    float radius = 0, height = 0;
+    int direction = 0;
+    bool isTrigger = false;
+    bool operator==(const ShapeInputs&) const = default;
+};
+
+ShapeInputs InputsOf(const Collider& c) {
+    ShapeInputs in;
+    in.center = c.center;
+    in.isTrigger = c.isTrigger;
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) in.size = b->size;
+    else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) in.radius = sp->radius;
+    else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) in.radius = cap->radius, in.height = cap->height, in.direction = cap->direction;
+    else if (auto* cc = dynamic_cast<const CharacterController*>(&c)) in.radius = cc->radius, in.height = cc->height;
+    return in;
+}
+
 struct ColliderEntry {
     uint64_t serial = 0;                  // creation order; pairs are keyed and reported in it
     uint64_t key = 0;                     // of the handle
@@ -97,6 +117,9 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionObject> object;   // Fixed and Loose
     uint64_t body = 0;                    // BodyPart: the body's serial
     btTransform local;                    // BodyPart: pose relative to the body
+    // What the library objects were last brought up to date from; unchanged, the sync skips them.
+    uint64_t poseVersion = ~uint64_t{0};
+    ShapeInputs inputs;
     // What the role was last worked out from.
     uint64_t roleVersion = 0;
     Ref<RigidBody> bodyRef;
@@ -312,8 +335,18 @@ struct PhysicsWorld::Impl {
         Role role = DesiredRole(e, c, bodySerial);
         if (role == Role::Out) {
             if (e.role != Role::Out) TakeOut(e);
+            e.poseVersion = ~uint64_t{0};
             return;
         }
+        // Most colliders are level geometry that never moves: skip them cheaply when nothing changed.
+        uint64_t version = c.Object().PoseVersion();
+        ShapeInputs inputs = InputsOf(c);
+        if (role == e.role && role != Role::BodyPart && e.object && version == e.poseVersion && inputs == e.inputs) {
+            if (role == Role::Loose) loose.push_back(&e);
+            return;
+        }
+        e.poseVersion = version;
+        e.inputs = inputs;
         ColliderShape shape = c.WorldShape();
         bool trigger = shape.isTrigger && !e.isController;
         if (role != e.role || trigger != e.trigger || bodySerial != e.body || !SameDimensions(shape, e.shape)) {
