@@ -1,70 +1,10 @@
 #include "ads/PromoIcon.h"
 
-#include "ads/PromoFeed.h"
-#include "platform/engine/CanvasGroup.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/WebRequest.h"
-#include "platform/engine/World.h"
 
 namespace bd {
 
 double PromoIcon::pickGame = 0;
-
-PromoIcon::PromoIcon()
-    : crossPromoXMLUrlIOS(PromoFeed::PromoHost() + PromoFeed::kApplePath),
-      crossPromoXMLUrlWeb(PromoFeed::PromoHost() + PromoFeed::kGooglePath),
-      crossPromoXMLUrlAndroid(PromoFeed::PromoHost() + PromoFeed::kGooglePath) {}
-
-void PromoIcon::OnFirstFrame() { StartRoutine(fetchFeed()); }
-
-Routine PromoIcon::fetchFeed() {
-    Ref<CanvasGroup>(Object().GetComponent<CanvasGroup>())->alpha = 0;
-    auto feed = WebRequest::Get(PromoFeed::AddressFor(GetWorld(), crossPromoXMLUrlIOS, crossPromoXMLUrlWeb, crossPromoXMLUrlAndroid));
-    co_await feed->Completion();
-    if (!feed->Error().empty()) {
-        GetWorld().Log("ICON ERROR: " + feed->Error());
-        co_return;
-    }
-    XmlDocument doc = PromoFeed::Parse(feed->Text());
-    ProcessGamesCount(doc.Select("games/count"));
-    ProcessGames(doc.Select("games/game"));
-}
-
-void PromoIcon::ProcessGamesCount(const std::vector<XmlNode>& nodes) { countAds = PromoFeed::ReadCount(nodes, countAds); }
-
-void PromoIcon::ProcessGames(const std::vector<XmlNode>& nodes) {
-    PromoFeed::AdvancePick(pickGame, countAds);
-    PromoFeed::ForEachPicked(nodes, pickGame, [&](const PromoFeed::Entry& e) {
-        promoText = e.promoText;
-        thumbURL = e.thumbURL;
-        link = e.link;
-        if (PromoFeed::NamesThisGame(link, GetWorld().GetDevice().bundleIdentifier)) {
-            GetWorld().Log("ICON name matched");
-            if (++selfPicks_ < PromoFeed::MaxSelfPicks(countAds)) StartRoutine(fetchFeed());
-            else selfPicks_ = 0;   // the feed only offers this game: stay hidden until the next tap
-            return false;
-        }
-        selfPicks_ = 0;
-        GetWorld().Log("starting thumb setting : " + thumbURL);
-        StartRoutine(setThumb());
-        return true;
-    });
-}
-
-Routine PromoIcon::setThumb() {
-    auto www = WebRequest::GetImage(thumbURL);
-    co_await www->Completion();
-    if (www->Progress() == 1.0f) {
-        www->ApplyTo(*promoImage);
-        gameName->text = promoText;
-        Ref<CanvasGroup>(Object().GetComponent<CanvasGroup>())->alpha = 1;
-    }
-}
-
-void PromoIcon::goPromoGame() {
-    GetWorld().GetDevice().OpenUrl(link);
-    StartRoutine(fetchFeed());
-}
 
 REGISTER_SCRIPT(PromoIcon,
                 BD_FIELDS(gameName, crossPromoXMLUrlIOS, crossPromoXMLUrlWeb, crossPromoXMLUrlAndroid, promoImage, countAds),
