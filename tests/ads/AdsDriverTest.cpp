@@ -1,6 +1,8 @@
 // A fixture build driven as a player would: the consent screen, a level start and a pause, with
 // the sample feed served by a real server on a loopback port.
 #include <gtest/gtest.h>
+
+#include "support/RunDriver.h"
 #include <httplib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,23 +56,18 @@ TEST(AdsDriverTest, ConsentThenALevelStartAndAPauseShowTheRotationAndTheSampleFe
     std::string settings = Replaced(ReadFile(app), "http://127.0.0.1:9", base);
     std::ofstream(app) << settings;
 
-    std::string cmd = std::string(BUSYDAY_EXE) + " --headless --reset --seed 3 --data-dir '" + (dir / "data").string() +
-                      "' --content '" + (dir / "content").string() + "' --driver '" + (dir / "content" / "consent_level_pause.txt").string() +
-                      "' 2>/dev/null";
     std::thread serving([&] { server.listen_after_bind(); });
-    std::vector<json> answers;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[65536];
-    while (fgets(buf, sizeof buf, p)) answers.push_back(json::parse(buf, nullptr, false));
-    int status = pclose(p);
+    bd::test::DriverRun run = bd::test::RunBusyday({"--headless", "--reset", "--seed", "3", "--data-dir", (dir / "data").string(),
+                                                    "--content", (dir / "content").string(), "--driver",
+                                                    (dir / "content" / "consent_level_pause.txt").string()});
     server.stop();
     serving.join();
     fs::remove_all(dir);
 
-    ASSERT_TRUE(WIFEXITED(status));
+    const std::vector<json>& answers = run.answers;
     std::string all;
     for (auto& a : answers) all += a.dump() + "\n";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << all;
+    ASSERT_EQ(run.exitCode, 0) << all;
     // The answers of `log`, in order: the boot, the level start, the first pause, the second pause;
     // then `errors`.
     std::vector<json> logs;

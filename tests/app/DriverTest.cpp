@@ -1,5 +1,7 @@
 // The headless driver, run as a player's tools run it: the busyday program with a script.
 #include <gtest/gtest.h>
+
+#include "support/RunDriver.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -14,10 +16,7 @@ using json = nlohmann::json;
 
 namespace {
 
-struct DriverRun {
-    int exitCode = -1;
-    std::vector<json> answers;
-};
+using bd::test::DriverRun;
 
 class DriverTest : public ::testing::Test {
 protected:
@@ -31,14 +30,8 @@ protected:
     DriverRun Drive(const std::string& script, const std::string& content = std::string(BUSYDAY_TEST_FIXTURES) + "/driver") {
         fs::path file = dataDir_.string() + ".script";
         std::ofstream(file) << script;
-        std::string cmd = std::string(BUSYDAY_EXE) + " --headless --reset --data-dir '" + dataDir_.string() + "' --content '" +
-                          content + "' --driver '" + file.string() + "' 2>/dev/null";
-        DriverRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[65536];
-        while (fgets(buf, sizeof buf, p)) r.answers.push_back(json::parse(buf));
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        DriverRun r = bd::test::RunBusyday(
+            {"--headless", "--reset", "--data-dir", dataDir_.string(), "--content", content, "--driver", file.string()});
         fs::remove(file);
         return r;
     }

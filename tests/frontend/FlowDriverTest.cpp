@@ -1,6 +1,8 @@
 // The front end as a player goes through it, run by the busyday program's driver on a fixture build:
 // splash, main menu, loading panel, level selection, gameplay scene.
 #include <gtest/gtest.h>
+
+#include "support/RunDriver.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,18 +33,12 @@ TEST(FlowDriverTest, FromTheSplashToTheGameplaySceneThroughTheMenusAndLoadingPan
         store.SetInt("Level1", 1);
     }
     std::string content = std::string(BUSYDAY_TEST_FIXTURES) + "/frontend_flow";
-    std::string cmd = std::string(BUSYDAY_EXE) + " --headless --data-dir '" + dataDir.string() + "' --content '" + content +
-                      "' --driver '" + content + "/splash_to_level.txt' 2>/dev/null";
-    std::vector<json> answers;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[65536];
-    while (fgets(buf, sizeof buf, p)) answers.push_back(json::parse(buf));
-    int status = pclose(p);
+    bd::test::DriverRun run = bd::test::RunBusyday(
+        {"--headless", "--data-dir", dataDir.string(), "--content", content, "--driver", content + "/splash_to_level.txt"});
     fs::remove_all(dataDir);
-
+    const std::vector<json>& answers = run.answers;
     ASSERT_FALSE(answers.empty());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << answers.back().dump();
+    EXPECT_EQ(run.exitCode, 0) << run.Last();
     for (const json& a : answers) {
         if (a.contains("ok")) {
             EXPECT_EQ(a["ok"], true) << a.dump();

@@ -1,6 +1,8 @@
 // A story level played through the headless driver, as a player's tools play it: the busyday
 // program on the level fixture, with "SelectedLevel" stored beforehand as the level selection does.
 #include <gtest/gtest.h>
+
+#include "support/RunDriver.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,15 +30,11 @@ TEST(LevelDriver, Level1FromTheFrozenStartThroughTwoMarkersToTheCompletePanel) {
         store.EndFrame();
     }
     const std::string fixtures = BUSYDAY_TEST_FIXTURES;
-    const std::string cmd = std::string(BUSYDAY_EXE) + " --headless --scene 4 --data-dir '" + data.string() +
-                            "' --content '" + fixtures + "/level' --driver '" + fixtures + "/level/play_level1.txt' 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::vector<json> answers;
-    char buf[65536];
-    while (fgets(buf, sizeof buf, p)) answers.push_back(json::parse(buf));
-    const int status = pclose(p);
+    bd::test::DriverRun run = bd::test::RunBusyday({"--headless", "--scene", "4", "--data-dir", data.string(), "--content",
+                                                    fixtures + "/level", "--driver", fixtures + "/level/play_level1.txt"});
+    const std::vector<json>& answers = run.answers;
     ASSERT_FALSE(answers.empty());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << answers.back().dump();
+    EXPECT_EQ(run.exitCode, 0) << run.Last();
     EXPECT_EQ(answers.back()["ok"], true) << answers.back().dump();
 
     // What the level left in the store for the level selection.

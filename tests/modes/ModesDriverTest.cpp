@@ -1,6 +1,8 @@
 // The forest level selection played through the busyday program's driver, as a tool would: a fresh
 // install opens every level, picks level 2 and starts the mode.
 #include <gtest/gtest.h>
+
+#include "support/RunDriver.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,18 +22,11 @@ TEST(ModesDriverTest, PickForestLevelTwoAndStart) {
     const std::string fixtures = std::string(BUSYDAY_TEST_FIXTURES) + "/modes";
     const fs::path data = fs::temp_directory_path() / ("busyday-modes-driver-" + std::to_string(::getpid()));
     fs::remove_all(data);
-    const std::string cmd = std::string(BUSYDAY_EXE) + " --headless --reset --data-dir '" + data.string() + "' --content '" +
-                            fixtures + "' --driver '" + fixtures + "/pick_forest_level_two.txt' 2>/dev/null";
-    std::vector<json> answers;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[65536];
-    while (fgets(buf, sizeof buf, p)) answers.push_back(json::parse(buf));
-    int status = pclose(p);
+    bd::test::DriverRun run = bd::test::RunBusyday({"--headless", "--reset", "--data-dir", data.string(), "--content", fixtures,
+                                                    "--driver", fixtures + "/pick_forest_level_two.txt"});
     fs::remove_all(data);
-
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << (answers.empty() ? json() : answers.back()).dump();
+    const std::vector<json>& answers = run.answers;
+    ASSERT_EQ(run.exitCode, 0) << run.Last();
     ASSERT_GE(answers.size(), 3u);
     // The last three answers: the two readouts, then quit.
     const json& scene = answers[answers.size() - 3];

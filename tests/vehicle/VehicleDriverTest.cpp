@@ -1,5 +1,7 @@
 // A car declared in a scene file, driven through the headless driver as the game's tools drive it.
 #include <gtest/gtest.h>
+
+#include "support/RunDriver.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,17 +21,11 @@ namespace {
 TEST(VehicleDriver, SceneCarDrivesThroughTheGateToTheWallAndBack) {
     std::string road = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/tests/vehicle/road";
     fs::path data = fs::temp_directory_path() / ("busyday-vehicle-" + std::to_string(::getpid()));
-    std::string cmd = std::string(BUSYDAY_EXE) + " --headless --reset --data-dir '" + data.string() + "' --content '" +
-                      road + "' --driver '" + road + "/drive.txt' 2>/dev/null";
-    std::vector<json> answers;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[65536];
-    while (fgets(buf, sizeof buf, p)) answers.push_back(json::parse(buf));
-    int status = pclose(p);
+    bd::test::DriverRun run = bd::test::RunBusyday(
+        {"--headless", "--reset", "--data-dir", data.string(), "--content", road, "--driver", road + "/drive.txt"});
     fs::remove_all(data);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << (answers.empty() ? json() : answers.back()).dump();
+    const std::vector<json>& answers = run.answers;
+    ASSERT_EQ(run.exitCode, 0) << run.Last();
 
     std::vector<json> poses;
     for (const json& a : answers)
