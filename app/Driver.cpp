@@ -327,6 +327,14 @@ bool Driver::Execute(const std::string& line) {
             return false;
         }
         answer({{"ok", true}});
+    } else if (cmd == "setting" && t.size() == 3) {
+        // A stored value set from outside, as an earlier session of the player would have left it.
+        char* end = nullptr;
+        long v = std::strtol(t[2].c_str(), &end, 10);
+        if (t[2].empty() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) throw Failure("usage: setting KEY INTEGER");
+        world_.Settings().SetInt(t[1], static_cast<int>(v));
+        world_.Settings().EndFrame();
+        answer({{"ok", true}});
     } else if (cmd == "get" || cmd == "field" || cmd == "setting" || cmd == "settings" || cmd == "state" ||
                cmd == "log" || cmd == "errors" || cmd == "opened" || (cmd == "ads" && t.size() == 1)) {
         answer({{"value", query(t)}});

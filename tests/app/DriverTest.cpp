@@ -79,6 +79,7 @@ TEST_F(DriverTest, FailuresStopTheScriptWithANonZeroExit) {
         {"set \"Canvas/Loading\" Slider.value \"full\"\n", "expected a number"},
         {"scene Nowhere\n", "no scene"},
         {"key down Tab\n", "unknown key"},
+        {"setting Level1 one\n", "usage: setting KEY INTEGER"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -87,6 +88,18 @@ TEST_F(DriverTest, FailuresStopTheScriptWithANonZeroExit) {
         ASSERT_FALSE(r.answers.empty());
         EXPECT_NE(r.answers.back().dump().find(c.why), std::string::npos) << r.answers.back().dump();
     }
+}
+
+TEST_F(DriverTest, AStoredSettingIsReadByTheNextRunOnTheSameData) {
+    DriverRun first = Drive("setting Level3 1\nexpect setting Level3 == 1\n");
+    ASSERT_EQ(first.exitCode, 0) << first.Last();
+    // Without --reset the next run opens the store as the first one left it.
+    fs::path script = dataDir_.string() + ".again";
+    std::ofstream(script) << "expect setting Level3 == 1\n";
+    DriverRun second = bd::test::RunBusyday({"--headless", "--data-dir", dataDir_.string(), "--content",
+                                             std::string(BUSYDAY_TEST_FIXTURES) + "/driver", "--driver", script.string()});
+    fs::remove(script);
+    EXPECT_EQ(second.exitCode, 0) << second.Last();
 }
 
 TEST_F(DriverTest, AControllerWalkedByTheAxisEntersAndLeavesATrigger) {
