@@ -35,6 +35,85 @@ constexpr int kMovingGroup = 1 << 7;
 constexpr float kNearlyEqual = 1e-4f;
 // A cast that hits closer than this to its origin started inside that collider.
 constexpr float kInsideDistance = 1e-4f;
+
+// Where a ray (unit direction) first enters a shape; false when it misses or starts inside.
+bool ExactRayHit(const ColliderShape& s, Vec3 origin, Vec3 dir, float* t, Vec3* normal) {
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            Quat inv = s.rotation.Inverse();
+            Vec3 o = inv * (origin - s.center), d = inv * dir;
+            const float e[3] = {s.halfExtents.x, s.halfExtents.y, s.halfExtents.z};
+            const float ov[3] = {o.x, o.y, o.z}, dv[3] = {d.x, d.y, d.z};
+            float tNear = -1e30f, tFar = 1e30f;
+            int axis = -1;
+            float sign = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(dv[i]) < 1e-12f) {
+                    if (ov[i] < -e[i] || ov[i] > e[i]) return false;
+                    continue;
+                }
+                float t1 = (-e[i] - ov[i]) / dv[i], t2 = (e[i] - ov[i]) / dv[i];
+                float enterSign = t1 < t2 ? -1.0f : 1.0f;
+                if (t1 > t2) std::swap(t1, t2);
+                if (t1 > tNear) tNear = t1, axis = i, sign = enterSign;
+                tFar = std::min(tFar, t2);
+                if (tNear > tFar) return false;
+            }
+            if (axis < 0 || tNear < 0) return false;   // starts inside (or behind): not in the way
+            Vec3 local(axis == 0 ? sign : 0, axis == 1 ? sign : 0, axis == 2 ? sign : 0);
+            *t = tNear;
+            *normal = s.rotation * local;
+            return true;
+        }
+        case ShapeKind::Sphere: {
+            Vec3 oc = origin - s.center;
+            float b = Dot(oc, dir), c = Dot(oc, oc) - s.radius * s.radius;
+            if (c <= 0) return false;   // inside
+            float h = b * b - c;
+            if (h < 0) return false;
+            float tt = -b - std::sqrt(h);
+            if (tt < 0) return false;
+            *t = tt;
+            *normal = (origin + dir * tt - s.center).Normalized();
+            return true;
+        }
+        case ShapeKind::Capsule: {
+            Vec3 a, b;
+            s.CapsuleSegment(a, b);
+            float r = s.radius;
+            Vec3 ba = b - a, oa = origin - a;
+            float baba = Dot(ba, ba), bard = Dot(ba, dir), baoa = Dot(ba, oa), rdoa = Dot(dir, oa), oaoa = Dot(oa, oa);
+            float along = baba > 0 ? std::clamp(baoa / baba, 0.0f, 1.0f) : 0.0f;
+            if ((oa - ba * along).SqrMagnitude() <= r * r) return false;   // inside
+            float A = baba - bard * bard, B = baba * rdoa - baoa * bard, C = baba * oaoa - baoa * baoa - r * r * baba;
+            float h = B * B - A * C;
+            if (A > 1e-12f && h >= 0) {
+                float tt = (-B - std::sqrt(h)) / A;
+                float y = baoa + tt * bard;
+                if (tt >= 0 && y > 0 && y < baba) {
+                    *t = tt;
+                    *normal = ((oa + dir * tt - ba * (y / baba)) / r).Normalized();
+                    return true;
+                }
+            }
+            // The end caps: whichever end sphere the ray meets first.
+            bool found = false;
+            for (Vec3 end : {a, b}) {
+                Vec3 oc = origin - end;
+                float bb = Dot(dir, oc), cc = Dot(oc, oc) - r * r, hh = bb * bb - cc;
+                if (hh < 0) continue;
+                float tt = -bb - std::sqrt(hh);
+                if (tt >= 0 && (!found || tt < *t)) {
+                    *t = tt;
+                    *normal = (origin + dir * tt - end).Normalized();
+                    found = true;
+                }
+            }
+            return found;
+        }
+    }
+    return false;
+}
 // Contact points this far apart still count as touching for collision callbacks.
 constexpr float kTouchDistance = 0.01f;
 
@@ -653,34 +732,57 @@ struct PhysicsWorld::Impl {
 
     // ---- casts and moves
 
+    // Rays: Bullet's broadphase finds the candidates, then each primitive is hit exactly. Bullet's own
+    // ray test against large boxes drifts by centimetres and can miss, and cars drive on long roads.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
         Sync();
         Vec3 d = direction.Normalized();
         float length = std::min(maxDistance, 1e5f);
         if (d == Vec3::Zero() || !(length > 0)) return false;
         btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
-        struct Nearest : btCollisionWorld::ClosestRayResultCallback {
-            float length;
-            int child = -1;
-            Nearest(const btVector3& f, const btVector3& t, float l) : ClosestRayResultCallback(f, t), length(l) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return static_cast<btCollisionObject*>(proxy->m_clientObject)->hasContactResponse();
+        struct Candidates : btBroadphaseRayCallback {
+            std::vector<const btCollisionObject*> found;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (o->hasContactResponse()) found.push_back(o);
+                return true;
             }
-            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-                if (r.m_hitFraction * length < kInsideDistance) return m_closestHitFraction;
-                child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-                return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        } candidates;
+        btVector3 dir = to - from;
+        candidates.m_rayDirectionInverse = btVector3(dir.x() == 0 ? BT_LARGE_FLOAT : 1 / dir.x(),
+                                                     dir.y() == 0 ? BT_LARGE_FLOAT : 1 / dir.y(),
+                                                     dir.z() == 0 ? BT_LARGE_FLOAT : 1 / dir.z());
+        candidates.m_signs[0] = candidates.m_rayDirectionInverse.x() < 0;
+        candidates.m_signs[1] = candidates.m_rayDirectionInverse.y() < 0;
+        candidates.m_signs[2] = candidates.m_rayDirectionInverse.z() < 0;
+        candidates.m_lambda_max = dir.dot(dir);
+        dynamics->getBroadphase()->rayTest(from, to, candidates);
+
+        float best = length;
+        Vec3 bestNormal;
+        Collider* bestCollider = nullptr;
+        auto consider = [&](ColliderEntry* e) {
+            Collider* c = e ? e->ref.Get() : nullptr;
+            if (!c || (e->trigger && !e->isController)) return;
+            float t;
+            Vec3 n;
+            if (ExactRayHit(c->WorldShape(), origin, d, &t, &n) && t >= kInsideDistance && t <= best) {
+                best = t;
+                bestNormal = n;
+                bestCollider = c;
             }
-        } cb(from, to, length);
-        dynamics->rayTest(from, to, cb);
-        if (!cb.hasHit()) return false;
-        ColliderEntry* e = Resolve(cb.m_collisionObject, cb.child);
-        if (!e || !e->ref) return false;
+        };
+        for (const btCollisionObject* o : candidates.found) {
+            if (o->getUserIndex() == kColliderTag) consider(static_cast<ColliderEntry*>(o->getUserPointer()));
+            else if (o->getUserIndex() == kBodyTag)
+                for (ColliderEntry* part : static_cast<BodyEntry*>(o->getUserPointer())->parts) consider(part);
+        }
+        if (!bestCollider) return false;
         if (hit) {
-            hit->point = FromBt(cb.m_hitPointWorld);
-            hit->normal = FromBt(cb.m_hitNormalWorld).Normalized();
-            hit->distance = cb.m_closestHitFraction * length;
-            hit->collider = e->ref.Get();
+            hit->point = origin + d * best;
+            hit->normal = bestNormal;
+            hit->distance = best;
+            hit->collider = bestCollider;
         }
         return true;
     }

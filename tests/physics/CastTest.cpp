@@ -101,6 +101,47 @@ TEST_F(CastTest, RotatedCollidersLieWhereTheirTransformPutsThem) {
     EXPECT_NEAR(hit.point.y, end.y, 0.02f);
 }
 
+// Catches rays that drift or miss on long level pieces (roads, rails), where a car would fall through.
+TEST_F(CastTest, RaysOnVeryLargeBoxesAndRoundShapesAreExact) {
+    Box("Road", {0, -1, 0}, {2000, 2, 2000});
+    Box("Fence", {0, 1, 30}, {40, 2, 0.5f});
+    SceneObject& ball = world.CreateObject("Ball");
+    ball.SetPosition({-30, 3, -30});
+    ball.AddComponent<SphereCollider>().radius = 1;
+    SceneObject& pill = world.CreateObject("Pill");
+    pill.SetPosition({30, 3, -30});
+    auto& cap = pill.AddComponent<CapsuleCollider>();
+    cap.radius = 0.5f;
+    cap.height = 3;
+    cap.direction = 0;   // lying along X
+    struct Case {
+        Vec3 origin, dir;
+        const char* name;
+        float distance;
+    } cases[] = {
+        {{700, 5, 300}, Vec3::Down(), "Road", 5},
+        {{-950, 0.25f, 999}, Vec3::Down(), "Road", 0.25f},
+        {{10, 1, 0}, Vec3::Forward(), "Fence", 29.75f},
+        {{-19.9f, 0.5f, 29.5f}, Vec3::Right(), nullptr, 0},   // alongside the fence, never into it
+        {{-30, 10, -30}, Vec3::Down(), "Ball", 6},
+        {{30, 10, -30}, Vec3::Down(), "Pill", 6.5f},
+        {{31, 10, -30}, Vec3::Down(), "Pill", 6.5f},        // over one end sphere's centre
+        {{31.4f, 10, -30}, Vec3::Down(), "Pill", 7.0f - std::sqrt(0.25f - 0.16f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ray from " << c.origin.x << " " << c.origin.y << " " << c.origin.z);
+        RaycastHit hit;
+        bool any = Raycast(world, c.origin, c.dir, 40, &hit);
+        if (!c.name) {
+            EXPECT_FALSE(any && hit.collider->Object().Name() == "Fence");
+            continue;
+        }
+        ASSERT_TRUE(any);
+        EXPECT_EQ(hit.collider->Object().Name(), c.name);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    }
+}
+
 // The navigation baker's view: static solid geometry only, in world space, in scene order.
 TEST_F(CastTest, StaticShapesAreTheLevelGeometry) {
     world.Find("Ground")->GetComponent<BoxCollider>()->walkable = true;
