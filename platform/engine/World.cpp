@@ -498,19 +498,26 @@ void World::RunDestruction() {
             auto& owned = c->object_->components_;
             std::erase_if(owned, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
         }
-        for (const RefBase& r : now)
-            if (auto* o = static_cast<SceneObject*>(r.Resolve())) DestroyNow(*o);
+        DestroyNow(now);
     }
 }
 
-void World::DestroyNow(SceneObject& root) {
-    // Hooks first (disable, then destroy, for the whole tree), then free.
-    std::vector<SceneObject*> tree;
+void World::DestroyNow(const std::vector<RefBase>& roots) {
+    // The whole batch (a scene being unloaded, or this frame's destroys) gets its disable hooks,
+    // then its destroy hooks, and only then is anything freed: a hook may still reach any object
+    // of the batch, as it could while the scene was running.
+    std::vector<SceneObject*> tree, tops;
+    std::unordered_set<const SceneObject*> deadObjects;
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        if (!deadObjects.insert(&o).second) return;
         tree.push_back(&o);
         for (SceneObject* k : o.children_) collect(*k);
     };
-    collect(root);
+    for (const RefBase& r : roots)
+        if (auto* o = static_cast<SceneObject*>(r.Resolve()); o && !deadObjects.count(o)) {
+            tops.push_back(o);
+            collect(*o);
+        }
     for (SceneObject* o : tree) {
         bool wasActive = o->activeInHierarchy_;
         o->destroyRequested_ = true;
@@ -529,7 +536,6 @@ void World::DestroyNow(SceneObject& root) {
         for (auto& s : systems_) s->BeforeObjectDestroyed(*o);
 
     std::unordered_set<const Component*> dead;
-    std::unordered_set<const SceneObject*> deadObjects(tree.begin(), tree.end());
     for (SceneObject* o : tree)
         for (auto& c : o->components_) dead.insert(c.get());
     auto drop = [&](std::vector<Component*>& l) { std::erase_if(l, [&](Component* c) { return dead.count(c) > 0; }); };
@@ -538,8 +544,12 @@ void World::DestroyNow(SceneObject& root) {
     for (auto& r : routines_)
         if (!r.finished && dead.count(static_cast<Component*>(r.owner.Resolve()))) StopRoutine(r.id);
 
-    if (root.parent_) root.parent_->RemoveChild(&root);
-    else std::erase(roots_, &root);
+    // A top whose parent is in the batch too goes with that parent.
+    for (SceneObject* top : tops) {
+        if (top->parent_ && deadObjects.count(top->parent_)) continue;
+        if (top->parent_) top->parent_->RemoveChild(top);
+        else std::erase(roots_, top);
+    }
     std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& u) {
         if (!deadObjects.count(u.get())) return false;
         u->components_.clear();   // components go before their object: their destructors may read it

@@ -193,7 +193,7 @@ private:
     void RunRoutines();
     void RunScheduled();
     void RunDestruction();
-    void DestroyNow(SceneObject& o);
+    void DestroyNow(const std::vector<RefBase>& roots);
     void DoSceneLoad(int index);
     void Propagate(SceneObject& o, bool parentActive);
     void ActivateComponent(Component& c);

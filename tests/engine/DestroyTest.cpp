@@ -215,3 +215,36 @@ INSTANTIATE_TEST_SUITE_P(Runtime, DestroyDelay, ::testing::ValuesIn(kDelayCases)
 
 }  // namespace
 }  // namespace bd::test
+
+namespace bd {
+namespace {
+
+// Reads another object in its disable and destroy hooks, as a zone hiding its button does.
+class NeedsNeighbour : public Script {
+public:
+    Ref<SceneObject> neighbour;
+    std::vector<std::string>* seen = nullptr;
+    void OnDisable() override { seen->push_back("disable sees " + neighbour->Name()); }
+    void OnDestroy() override { seen->push_back("destroy sees " + neighbour->Name()); }
+};
+
+// Catches a batch freed object by object: a later object's hooks found an earlier one already gone.
+TEST(DestroyBatch, EveryHookOfTheBatchRunsBeforeAnyObjectIsFreed) {
+    World w;
+    std::vector<std::string> seen;
+    SceneObject& button = w.CreateObject("Button");
+    SceneObject& zone = w.CreateObject("Zone");
+    auto& s = zone.AddComponent<NeedsNeighbour>();
+    s.neighbour = button;
+    s.seen = &seen;
+    w.Tick(0.02f);
+    w.Destroy(button);
+    w.Destroy(zone);
+    w.Tick(0.02f);
+    EXPECT_TRUE(w.ErrorLines().empty()) << w.ErrorLines().front();
+    EXPECT_EQ(seen, (std::vector<std::string>{"disable sees Button", "destroy sees Button"}));
+    EXPECT_EQ(w.ObjectCount(), 0u);
+}
+
+}  // namespace
+}  // namespace bd
