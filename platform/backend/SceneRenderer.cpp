@@ -120,7 +120,8 @@ struct GpuMesh {
 };
 
 struct Drawn {
-    const MeshRenderer* r;
+    const Renderer* r;
+    MeshKind kind;
     float depth;
 };
 
@@ -143,7 +144,7 @@ struct SceneRenderer::Impl {
         glDeleteProgram(sky);
     }
 
-    void DrawOne(const MeshRenderer& r) {
+    void DrawOne(const Renderer& r, MeshKind kind) {
         const SceneObject& o = r.Object();
         Quat q = o.Rotation();
         Vec3 s = o.LossyScale(), p = o.Position();
@@ -157,7 +158,7 @@ struct SceneRenderer::Impl {
         glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
         glUniformMatrix3fv(uNormal, 1, GL_FALSE, normal);
         glUniform4f(uColor, c.r, c.g, c.b, c.a);
-        const GpuMesh& m = meshes[static_cast<size_t>(r.Kind())];
+        const GpuMesh& m = meshes[static_cast<size_t>(kind)];
         glBindVertexArray(m.vao);
         glDrawArrays(GL_TRIANGLES, 0, m.count);
     }
@@ -266,19 +267,24 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     m.opaque.clear();
     m.transparent.clear();
     Vec3 camPos = co.Position(), camFwd = co.Forward();
-    for (MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>()) {
-        if (!mr->Enabled()) continue;
-        float depth = Dot(mr->Object().Position() - camPos, camFwd);
-        (mr->DrawColor().a < 0.999f ? m.transparent : m.opaque).push_back({mr, depth});
-    }
+    auto collect = [&](const Renderer& r, MeshKind kind) {
+        if (!r.Enabled()) return;
+        float depth = Dot(r.Object().Position() - camPos, camFwd);
+        (r.DrawColor().a < 0.999f ? m.transparent : m.opaque).push_back({&r, kind, depth});
+    };
+    for (MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>()) collect(*mr, mr->Kind());
+    // A skinned model is drawn as the built-in shape its mesh names (a capsule otherwise), so that
+    // outfits put on it show.
+    for (SkinnedMeshRenderer* sr : world.FindObjectsOfType<SkinnedMeshRenderer>())
+        collect(*sr, ParseMeshKind(sr->mesh).value_or(MeshKind::Capsule));
     // Planes are one-sided; seen from below they vanish rather than hide what is above them.
-    for (const Drawn& d : m.opaque) m.DrawOne(*d.r);
+    for (const Drawn& d : m.opaque) m.DrawOne(*d.r, d.kind);
     if (!m.transparent.empty()) {
         std::sort(m.transparent.begin(), m.transparent.end(), [](const Drawn& a, const Drawn& b) { return a.depth > b.depth; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Drawn& d : m.transparent) m.DrawOne(*d.r);
+        for (const Drawn& d : m.transparent) m.DrawOne(*d.r, d.kind);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
