@@ -14,7 +14,8 @@ const char* UsageText() {
   --screenshot FILE       in a window: run --frames frames (fixed frame time), write a PNG, exit
   --headless              run without a window: for --frames frames, or as a --driver
   --driver FILE|-         read driver commands from FILE or standard input (answers: JSON lines)
-  --autoplay              play the story from a fresh install with a bot
+  --autoplay              a bot plays the story (with --reset: from a fresh install); in a window
+                          when there is a display (or --window), else headless (or --headless)
   --frames N              headless without a driver: frames to run (default 600)
   --data-dir DIR          where the settings store lives (default $XDG_DATA_HOME/busyday)
   --reset                 start as a fresh install (the stored settings are removed)
@@ -40,7 +41,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--headless") o.headless = true;
-        else if (a == "--autoplay") o.autoplay = true, o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--reset") o.reset = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--window") o.window = true;
@@ -93,9 +94,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             return std::nullopt;
         }
     }
-    if (o.window && (o.headless || o.autoplay)) {
-        *error = o.autoplay ? "--autoplay runs headless; it cannot be shown in a window"
-                            : "--headless and --window/--screenshot exclude each other";
+    if (o.window && o.headless) {
+        *error = "--headless and --window/--screenshot exclude each other";
+        return std::nullopt;
+    }
+    if (o.autoplay && (o.driver || !o.screenshot.empty())) {
+        *error = "--autoplay plays by itself; it takes no --driver or --screenshot";
         return std::nullopt;
     }
     if (o.driver && !o.window) o.headless = true;

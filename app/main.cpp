@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "app/Reachability.h"
@@ -132,28 +134,34 @@ int main(int argc, char** argv) {
     if (o.validate) return Validate(o.validateDir.empty() ? FindContent(o.contentDir) : o.validateDir);
     World world;
     SetAdSeed(o.seed);   // the ad stand-ins fill by this seed, so runs repeat
-    bool driver = o.driver.has_value();
-    world.SetLogEcho([driver, verbose = o.verbose](const std::string& line, bool isError) {
-        // Driver answers own standard output; the game's lines go to standard error there.
+    bool reportsOnStdout = o.driver.has_value() || o.autoplay;
+    world.SetLogEcho([reportsOnStdout, verbose = o.verbose](const std::string& line, bool isError) {
+        // Driver answers and the bot's report own standard output; the game's lines go to standard error there.
         if (isError) std::cerr << line << "\n";
-        else if (!driver) std::cout << line << "\n";
+        else if (!reportsOnStdout) std::cout << line << "\n";
         else if (verbose) std::cerr << line << "\n";
     });
     WindowBackend* window = nullptr;
-    if (!o.headless) {
+    // The bot is shown in a window when asked to (--window), or by default when there is a display.
+    bool botHeadless = o.autoplay && !o.window && !o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    if (botHeadless) std::cerr << "busyday: there is no display here; the bot plays headless\n";
+    if (!o.headless && !botHeadless) {
         std::string why;
         auto opened = WindowBackend::Open(world, WindowOptions{}, &why);
-        if (!opened) {
+        if (opened) {
+            if (!opened->Notes().empty()) std::cerr << opened->Notes();
+            window = opened.get();
+            world.SetBackend(std::move(opened));
+        } else if (o.autoplay && !o.window) {
+            std::cerr << "busyday: " << why << "; the bot plays headless\n";
+        } else {
             std::cerr << "busyday: " << why << "\n" << kNoWindowHint;
             return 2;
         }
-        if (!opened->Notes().empty()) std::cerr << opened->Notes();
-        window = opened.get();
-        world.SetBackend(std::move(opened));
     }
     if (!Start(world, o)) return 1;
 
-    if (!o.screenshot.empty() && !driver) {
+    if (!o.screenshot.empty() && !o.driver) {
         for (long i = 0; i < o.frames && !world.GetDevice().quitRequested; ++i) world.Tick(static_cast<float>(o.fixedDt));
         std::string why;
         if (!world.GetBackend().Screenshot(o.screenshot, &why)) {
@@ -164,7 +172,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (driver) {
+    if (o.driver) {
         Driver d(world, o.fixedDt, std::cout);
         if (*o.driver == "-") return d.Run(std::cin);
         std::ifstream in(*o.driver);
@@ -175,8 +183,21 @@ int main(int argc, char** argv) {
         return d.Run(in);
     }
     if (o.autoplay) {
-        std::cerr << "busyday: the autoplay bot arrives with the story content\n";
-        return 2;
+        AutoplayOptions ao;
+        ao.fixedDt = o.fixedDt;
+        if (o.verbose) ao.trace = &std::cerr;
+        if (window) {
+            // So that a person can watch: the bot's fixed frames at real-time pace, the window's events between.
+            ao.afterFrame = [window, budget = std::chrono::duration<double>(o.fixedDt),
+                             next = std::chrono::steady_clock::now()]() mutable {
+                window->PumpEvents();
+                next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
+                std::this_thread::sleep_until(next);
+                if (next < std::chrono::steady_clock::now() - std::chrono::milliseconds(250)) next = std::chrono::steady_clock::now();
+                return !window->QuitRequested();
+            };
+        }
+        return RunAutoplay(world, ao, std::cout);
     }
     if (window && !o.window) return Play(world, *window);
     for (long i = 0; i < o.frames && !world.GetDevice().quitRequested && !world.GetBackend().QuitRequested(); ++i)
