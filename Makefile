@@ -21,16 +21,16 @@ asan: deps
 bench: build
 	build/release/bench/busyday_bench
 
-# The game in a window; on a machine without a display it says so and names the headless ways.
+# The game in a window; on a machine without a display it says so and lets the bot play the story
+# headless from a fresh install (in a folder of its own, so a player's progress is not touched).
 play: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make play: there is no display here (DISPLAY and WAYLAND_DISPLAY are not set)."; \
-	  echo "  Without a window the game runs headless:"; \
-	  echo "    build/release/busyday --headless --driver SCRIPT|-   a scripted session (see README.md)"; \
-	  echo "    build/release/busyday --autoplay                     a bot plays the story"; \
-	  exit 1; \
-	fi
-	build/release/busyday
+	  echo "  The bot plays the story headless instead; build/release/busyday --headless --driver SCRIPT"; \
+	  echo "  runs a scripted session (see README.md)."; \
+	  exec build/release/busyday --headless --autoplay --reset --data-dir "$${TMPDIR:-/tmp}/busyday-play"; \
+	fi; \
+	exec build/release/busyday
 
 clean:
 	rm -rf build
