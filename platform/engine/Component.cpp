@@ -14,6 +14,7 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveI
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    SceneObject::NoteChange();
     World& w = GetWorld();
     if (!object_->ActiveInHierarchy() || destroyRequested_) return;
     if (enabled) w.ActivateComponent(*this);

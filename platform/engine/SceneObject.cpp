@@ -68,6 +68,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     else world_->roots_.erase(std::remove(world_->roots_.begin(), world_->roots_.end(), this), world_->roots_.end());
     // Adding what the old ancestors contributed keeps this object's and its children's sums growing.
     transformVersion_ += 1 + (parent_ ? parent_->PoseVersion() : 0);
+    NoteChange();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     else world_->roots_.push_back(this);
@@ -87,7 +88,7 @@ Quat SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(Quat q) {
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q.Normalized();
-    ++transformVersion_;
+    Touch();
 }
 
 Vec3 SceneObject::LossyScale() const {
@@ -110,7 +111,7 @@ Vec3 SceneObject::Position() const {
 
 void SceneObject::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    ++transformVersion_;
+    Touch();
 }
 
 void SceneObject::Translate(Vec3 delta, bool worldSpace) {
@@ -121,7 +122,7 @@ void SceneObject::Rotate(Vec3 eulerDegrees, bool worldSpace) {
     Quat r = Quat::Euler(eulerDegrees);
     if (worldSpace) SetRotation(r * Rotation());
     else localRotation_ = (localRotation_ * r).Normalized();
-    ++transformVersion_;
+    Touch();
 }
 
 void SceneObject::LookAt(Vec3 target, Vec3 up) {

@@ -44,13 +44,13 @@ public:
 
     // Transform (world conventions: Y up, Z forward, X right; Euler degrees Z, X, Y; read back 0..360).
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p, ++transformVersion_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p, Touch(); }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(), ++transformVersion_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(), Touch(); }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s, ++transformVersion_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s, Touch(); }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e), ++transformVersion_; }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e), Touch(); }
     Vec3 Position() const;
     void SetPosition(Vec3 p);
     Quat Rotation() const;
@@ -67,6 +67,10 @@ public:
     Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
     // Grows whenever this object's world pose may have changed (its own or an ancestor's transform,
     // or its parent). Services that mirror poses (physics) compare it instead of recomputing poses.
+    // Grows with every change to any object's pose, activity or components, in any world: a query
+    // that finds it unchanged since its last look may trust what it saw.
+    static uint64_t ChangeEpoch() { return changeEpoch_; }
+    static void NoteChange() { ++changeEpoch_; }
     uint64_t PoseVersion() const {
         uint64_t v = transformVersion_;
         for (const SceneObject* p = parent_; p; p = p->parent_) v += p->transformVersion_;
@@ -133,6 +137,8 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     uint64_t transformVersion_ = 0;   // see PoseVersion
+    static inline uint64_t changeEpoch_ = 0;
+    void Touch() { ++transformVersion_, ++changeEpoch_; }
 };
 
 template <class T>

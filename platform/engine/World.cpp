@@ -199,6 +199,7 @@ void World::RunFirstFrames() {
 // ---------------------------------------------------------------- lifecycle
 
 void World::ComponentAttached(Component& c) {
+    SceneObject::NoteChange();
     uint32_t h = c.type_->hooks;
     if (h & kHookFrame) frameList_.push_back(&c);
     if (h & kHookAfterFrame) afterFrameList_.push_back(&c);
@@ -236,6 +237,7 @@ void World::Propagate(SceneObject& o, bool parentActive) {
     bool now = parentActive && o.activeSelf_ && !o.destroyRequested_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
+    SceneObject::NoteChange();
     // Snapshots: hooks may add components or children; those are handled by their own attach.
     std::vector<Component*> comps;
     for (auto& c : o.components_) comps.push_back(c.get());
@@ -518,6 +520,7 @@ void World::DestroyNow(const std::vector<RefBase>& roots) {
             tops.push_back(o);
             collect(*o);
         }
+    SceneObject::NoteChange();
     for (SceneObject* o : tree) {
         bool wasActive = o->activeInHierarchy_;
         o->destroyRequested_ = true;

@@ -510,7 +510,18 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Queries (casts, moves) see the scene as it is at the call. Nothing moved, switched or was added
+    // since the last sync in this frame means there is nothing to bring up to date; a collider's own
+    // settings written directly by a script are picked up by the next frame's query or step.
+    void SyncForQuery() {
+        if (SceneObject::ChangeEpoch() == syncedEpoch && world.Frame() == syncedFrame) return;
+        Sync();
+    }
+    uint64_t syncedEpoch = ~uint64_t{0};
+    int64_t syncedFrame = -1;
+
     void Sync() {
+        syncedFrame = world.Frame();
         // Drop what was destroyed first, so that nothing below resolves a dead handle.
         for (auto it = bodies.begin(); it != bodies.end();) {
             auto next = std::next(it);
@@ -526,6 +537,7 @@ struct PhysicsWorld::Impl {
         for (auto& [s, b] : bodies) b.nextParts.clear();
         for (auto& [s, e] : colliders) SyncCollider(e, *e.ref.Get());
         for (auto& [s, b] : bodies) SyncBody(b, *b.ref.Get());
+        syncedEpoch = SceneObject::ChangeEpoch();
     }
 
     // ---- the step
@@ -735,7 +747,7 @@ struct PhysicsWorld::Impl {
     // Rays: Bullet's broadphase finds the candidates, then each primitive is hit exactly. Bullet's own
     // ray test against large boxes drifts by centimetres and can miss, and cars drive on long roads.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
-        Sync();
+        SyncForQuery();
         Vec3 d = direction.Normalized();
         float length = std::min(maxDistance, 1e5f);
         if (d == Vec3::Zero() || !(length > 0)) return false;
@@ -891,7 +903,7 @@ struct PhysicsWorld::Impl {
     }
 
     Vec3 MoveCharacter(CharacterController& cc, Vec3 delta) {
-        Sync();
+        SyncForQuery();
         ColliderEntry* e = Find(cc);
         if (!e || e->role != Role::Loose || !e->object) return {};
         SceneObject& o = cc.Object();
