@@ -491,6 +491,38 @@ struct JsonContent::Impl {
     std::vector<Entry> scenes;
     std::map<std::string, json> templateCache;
 
+    // A scene file parsed and checked once, kept while the file stays as it was (restarting a level
+    // reloads the same scene; parsing and checking it again is most of a load).
+    struct Parsed {
+        fs::file_time_type written;
+        uintmax_t size = 0;
+        std::vector<ObjDef> roots;
+        std::string skybox;
+        std::vector<std::string> problems;
+    };
+    std::map<int, Parsed> parsed;
+
+    const Parsed& Scene(World* world, int index) {
+        std::error_code ec;
+        fs::path file = fs::path(dir) / scenes[index].file;
+        auto written = fs::last_write_time(file, ec);
+        uintmax_t size = ec ? 0 : fs::file_size(file, ec);
+        auto it = parsed.find(index);
+        if (it != parsed.end() && !ec && it->second.written == written && it->second.size == size) return it->second;
+        templateCache.clear();   // the scene changed: its templates may have too
+        Parsed fresh{written, size, {}, {}, {}};
+        ProblemList p;
+        if (ParseScene(index, &fresh.roots, &fresh.skybox, p)) CheckFields(fresh.roots, world, p);
+        fresh.problems = std::move(p.list);
+        if (ec) {   // unreadable: never cached, the next load tries again
+            parsed.erase(index);
+            scratch = std::move(fresh);
+            return scratch;
+        }
+        return parsed[index] = std::move(fresh);
+    }
+    Parsed scratch;
+
     bool ReadJson(const std::string& file, json* out, ProblemList& p) {
         std::ifstream in(fs::path(dir) / file);
         if (!in) {
@@ -772,24 +804,15 @@ int JsonContent::SceneIndex(const std::string& name) const {
     return -1;
 }
 
-std::vector<std::string> JsonContent::Problems(World& world, int index) {
-    ProblemList p;
-    std::vector<ObjDef> roots;
-    std::string skybox;
-    impl_->templateCache.clear();   // files may have changed since the last load
-    if (impl_->ParseScene(index, &roots, &skybox, p)) impl_->CheckFields(roots, &world, p);
-    return p.list;
-}
+std::vector<std::string> JsonContent::Problems(World& world, int index) { return impl_->Scene(&world, index).problems; }
 
 void JsonContent::Build(World& world, int index) {
-    ProblemList p;
-    std::vector<ObjDef> roots;
-    std::string skybox;
-    if (!impl_->ParseScene(index, &roots, &skybox, p) || !p.list.empty()) throw ContentError(p.list);
-    world.SetSkybox(skybox);
+    const Impl::Parsed& scene = impl_->Scene(&world, index);
+    if (!scene.problems.empty()) throw ContentError(scene.problems);
+    world.SetSkybox(scene.skybox);
     std::vector<std::tuple<const CompDef*, Component*, SceneObject*>> fill;
     World::BuildScope scope(world);
-    for (auto& d : roots) impl_->Create(world, d, nullptr, fill);
+    for (auto& d : scene.roots) impl_->Create(world, d, nullptr, fill);
     impl_->Fill(world, fill);
 }
 
