@@ -21,6 +21,7 @@ public:
     // Moves by delta (world units), colliding and sliding; returns the displacement applied.
     Vec3 Move(Vec3 delta);
     ColliderShape WorldShape() const override;
+    Vec4Key ShapeKey() const override { return {radius, height, 0, 0}; }
 };
 
 }  // namespace bd

@@ -16,6 +16,11 @@ namespace bd {
 
 class RigidBody;
 
+struct Vec4Key {
+    float a = 0, b = 0, c = 0, d = 0;
+    bool operator==(const Vec4Key&) const = default;
+};
+
 class Collider : public Component {
 public:
     Vec3 center;              // local offset of the volume from the object's pivot
@@ -26,6 +31,9 @@ public:
     // World-space axis-aligned bounds of the volume as it is now.
     Bounds GetBounds() const { return WorldShape().WorldBounds(); }
     virtual ColliderShape WorldShape() const = 0;
+    // The settings of its own (beyond the transform) that its volume is built from, as four numbers
+    // that change whenever the volume would: the physics world rebuilds only when they do.
+    virtual Vec4Key ShapeKey() const = 0;
     RigidBody* AttachedRigidBody() const;
 
     void OnCreate() override;   // joins the physics world of its scene
@@ -35,12 +43,14 @@ class BoxCollider final : public Collider {
 public:
     Vec3 size = Vec3::One();
     ColliderShape WorldShape() const override;
+    Vec4Key ShapeKey() const override { return {size.x, size.y, size.z, 0}; }
 };
 
 class SphereCollider final : public Collider {
 public:
     float radius = 0.5f;
     ColliderShape WorldShape() const override;
+    Vec4Key ShapeKey() const override { return {radius, 0, 0, 0}; }
 };
 
 class CapsuleCollider final : public Collider {
@@ -49,6 +59,7 @@ public:
     float height = 2.0f;      // tip to tip
     int direction = 1;        // the axis it lies along: 0 = X, 1 = Y, 2 = Z
     ColliderShape WorldShape() const override;
+    Vec4Key ShapeKey() const override { return {radius, height, static_cast<float>(direction), 0}; }
 };
 
 // One contact reported to OnCollisionEnter; valid for the duration of the callback only.

@@ -165,23 +165,13 @@ constexpr int kColliderTag = 1, kBodyTag = 2;   // btCollisionObject user index:
 
 // A collider's own settings that its library shape depends on.
 struct ShapeInputs {
-    Vec3 center, size;
-    float radius = 0, height = 0;
-    int direction = 0;
+    Vec3 center;
+    Vec4Key key;
     bool isTrigger = false;
     bool operator==(const ShapeInputs&) const = default;
 };
 
-ShapeInputs InputsOf(const Collider& c) {
-    ShapeInputs in;
-    in.center = c.center;
-    in.isTrigger = c.isTrigger;
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) in.size = b->size;
-    else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) in.radius = sp->radius;
-    else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) in.radius = cap->radius, in.height = cap->height, in.direction = cap->direction;
-    else if (auto* cc = dynamic_cast<const CharacterController*>(&c)) in.radius = cc->radius, in.height = cc->height;
-    return in;
-}
+ShapeInputs InputsOf(const Collider& c) { return ShapeInputs{c.center, c.ShapeKey(), c.isTrigger}; }
 
 struct ColliderEntry {
     uint64_t serial = 0;                  // creation order; pairs are keyed and reported in it
