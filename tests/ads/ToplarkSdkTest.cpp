@@ -121,7 +121,8 @@ TEST_F(ToplarkSdkTest, FailoverToTheCrossPromotionAsksItTwiceAndCountsAsShown) {
     std::atomic<bool> release{false};
     server.Serve("/Int_Feat_Google.xml", FeedXml("1", {{"1", "Game One", server.Base() + "/one.png", "https://store.example/one"}}));
     server.Stall("/one.png", &release, TinyPng(), "image/png");   // the image is still on its way
-    Configure(server.Base());
+    // The video never fills, however long the feed takes to arrive in real time.
+    Configure(server.Base(), {{"adFillRate.Corvel", "0"}});
     ToplarkSdk& sdk = MakeFacade({Placement({N::EMPTY}, N::EMPTY, false), Placement({N::CORVELADS}, N::ORVANEINTERSTITIAL, false)});
     CrossPromo* promo = sdk.CrossPromoScript().Get();
     ASSERT_NE(promo, nullptr);
