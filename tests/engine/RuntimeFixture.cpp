@@ -36,11 +36,6 @@ Routine Rec::Every(std::string what) {
     }
 }
 
-int TestScenes::SceneIndex(const std::string& name) const {
-    for (size_t i = 0; i < scenes.size(); ++i)
-        if (scenes[i].name == name) return static_cast<int>(i);
-    return -1;
-}
 
 Harness::Harness() {
     Journal().clear();

@@ -11,6 +11,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
+#include "support/CodeScenes.h"
 
 namespace bd::test {
 
@@ -69,23 +70,7 @@ public:
     void OnPhysicsStep() override { Hook("OnPhysicsStep"); }
 };
 
-// Scenes made by code: each one a name and a function that creates its objects.
-class TestScenes : public SceneSource {
-public:
-    struct Scene {
-        std::string name;
-        std::function<void(World&)> build;
-    };
-    std::vector<Scene> scenes;
-
-    int SceneCount() const override { return static_cast<int>(scenes.size()); }
-    std::string SceneName(int index) const override { return scenes.at(index).name; }
-    int SceneIndex(const std::string& name) const override;
-    void Build(World& world, int index) override { scenes.at(index).build(world); }
-    SceneObject* Instantiate(World&, const std::string& name, SceneObject*) override {
-        throw std::runtime_error("no template " + name);
-    }
-};
+using TestScenes = CodeScenes;
 
 // A world plus the habits every runtime test shares.
 struct Harness {

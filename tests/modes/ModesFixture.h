@@ -10,32 +10,11 @@
 #include "level/GameConstant.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
+#include "support/CodeScenes.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 
 namespace bd::test {
-
-// Scenes made by code, so that scripts see the scene name they react to.
-class CodeScenes : public SceneSource {
-public:
-    struct Scene {
-        std::string name;
-        std::function<void(World&)> build;
-    };
-    std::vector<Scene> scenes;
-
-    int SceneCount() const override { return static_cast<int>(scenes.size()); }
-    std::string SceneName(int index) const override { return scenes.at(index).name; }
-    int SceneIndex(const std::string& name) const override {
-        for (size_t i = 0; i < scenes.size(); ++i)
-            if (scenes[i].name == name) return static_cast<int>(i);
-        return -1;
-    }
-    void Build(World& world, int index) override { scenes.at(index).build(world); }
-    SceneObject* Instantiate(World&, const std::string& name, SceneObject*) override {
-        throw std::runtime_error("no template " + name);
-    }
-};
 
 inline void ResetGameConstant() {
     GameConstant::sceneToLoad = "GamePlayForest";
