@@ -42,14 +42,17 @@ public:
     }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     void Serve(const std::string& path, std::string body, const char* type = "text/xml") {
-        server_.Get(path, [this, path, body, type](const httplib::Request&, httplib::Response& res) {
-            ++hits_[path];
+        // The counter is made here, on the test's thread: the server's threads only increment it.
+        std::atomic<int>* hits = &hits_[path];
+        server_.Get(path, [hits, body, type](const httplib::Request&, httplib::Response& res) {
+            ++*hits;
             res.set_content(body, type);
         });
     }
     void Handle(const std::string& path, httplib::Server::Handler h) {
-        server_.Get(path, [this, path, h](const httplib::Request& q, httplib::Response& r) {
-            ++hits_[path];
+        std::atomic<int>* hits = &hits_[path];
+        server_.Get(path, [hits, h](const httplib::Request& q, httplib::Response& r) {
+            ++*hits;
             h(q, r);
         });
     }
