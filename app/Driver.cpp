@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "level/GuideTarget.h"
 #include "platform/ads/AdStandIns.h"
 #include "platform/clock/Clock.h"
 #include "platform/engine/Button.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/WebRequest.h"
 #include "platform/engine/World.h"
+#include "platform/minimap/Minimap.h"
 
 namespace bd {
 
@@ -96,6 +98,34 @@ Value ArgValue(const std::string& token) {
 }
 
 json ValueJson(const Value& v) { return json::parse(v.ToJson()); }
+
+// What the minimap shows, on the reference canvas: the square, the player and the guide's target
+// (map offsets in half-widths from the centre, north up; `icon` is where its icon is drawn).
+json MinimapJson(World& world) {
+    Minimap* map = world.FindObjectOfType<Minimap>();
+    if (!map) return nullptr;
+    Rect r = map->MapRect();
+    auto canvas = [&](Vec2 offset) {
+        return json::array({r.x + r.width / 2 + offset.x * r.width / 2, r.y + r.height / 2 + offset.y * r.height / 2});
+    };
+    json out{{"rect", json::array({r.x, r.y, r.width, r.height})}, {"range", map->range}, {"shapes", map->Shapes().size()},
+             {"player", nullptr}, {"target", nullptr}};
+    if (map->player) {
+        Vec3 p = map->player->Position();
+        out["player"] = {{"path", map->player->Path()}, {"world", Vec(p)}, {"heading", map->Heading()}, {"icon", canvas(map->ToMap(p))}};
+    }
+    if (map->target) {
+        Vec3 p = map->target->Position();
+        bool atEdge = false;
+        Vec2 icon = map->IconOffset(p, map->iconRadius, &atEdge);
+        Vec2 offset = map->ToMap(p);
+        out["target"] = {{"path", map->target->Path()}, {"world", Vec(p)}, {"offset", json::array({offset.x, offset.y})},
+                         {"icon", canvas(icon)}, {"atEdge", atEdge}};
+    }
+    GuideTarget* guide = GuideTarget::instance.Get();
+    out["arrow"] = guide && guide->ArrowShown();
+    return out;
+}
 
 }  // namespace
 
@@ -193,6 +223,7 @@ bool Driver::Execute(const std::string& line) {
         if (c == "errors") return since(world_.ErrorLines(), errorsSeen_);
         if (c == "opened") return since(world_.GetDevice().openedUrls, openedSeen_);
         if (c == "ads") return json::parse(AdsDriverState(world_));
+        if (c == "minimap") return MinimapJson(world_);
         throw Failure("unknown query " + c);
     };
 
@@ -336,7 +367,7 @@ bool Driver::Execute(const std::string& line) {
         world_.Settings().EndFrame();
         answer({{"ok", true}});
     } else if (cmd == "get" || cmd == "field" || cmd == "setting" || cmd == "settings" || cmd == "state" ||
-               cmd == "log" || cmd == "errors" || cmd == "opened" || (cmd == "ads" && t.size() == 1)) {
+               cmd == "log" || cmd == "errors" || cmd == "opened" || cmd == "minimap" || (cmd == "ads" && t.size() == 1)) {
         answer({{"value", query(t)}});
     } else if (cmd == "ads" && t.size() > 1) {
         out_ << AdsDriverCommand(world_, std::vector<std::string>(t.begin() + 1, t.end())) << "\n" << std::flush;
