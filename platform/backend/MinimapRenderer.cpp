@@ -166,12 +166,13 @@ struct MinimapRenderer::Impl {
         auto marker = [&](Vec3 p, float radius, Color k) { MarkerIcon(Add(centre, Mul(map.IconOffset(p, radius), half)), radius, k); };
         for (MinimapMarker* m : w.FindObjectsOfType<MinimapMarker>())
             if (m->Visible() && m->icon != "car" && &m->Object() != map.target.Get()) marker(m->Object().Position(), map.iconRadius * 0.75f, m->color);
-        if (map.target) marker(map.target->Position(), map.iconRadius, map.markerColor);
         bool walking = map.player && !(map.car && map.player.Get() == map.car.Get());
         if (walking) {
             float deg = map.Heading() * 0.017453293f;
             PlayerIcon(toCanvas(map.player->Position()), {std::sin(deg), std::cos(deg)}, 8);
         }
+        // The target last, so nothing covers it.
+        if (map.target) marker(map.target->Position(), map.iconRadius, map.markerColor);
         Flush(width, height, s);
     }
 
@@ -192,9 +193,18 @@ struct MinimapRenderer::Impl {
         }
         float len = std::hypot(d.x, d.y);
         d = len > 1e-4f ? Mul(d, 1 / len) : Vec2{0, -1};
+        // Along the direction from the screen's centre to the edge of a frame clear of the top bar
+        // and the hint; lower where that would put it on the minimap.
         Vec2 centre{s.size.x / 2, s.size.y / 2};
-        float hx = s.size.x / 2 - 70, hy = s.size.y / 2 - 70;
-        float t = std::min(std::fabs(d.x) > 1e-4f ? hx / std::fabs(d.x) : 1e9f, std::fabs(d.y) > 1e-4f ? hy / std::fabs(d.y) : 1e9f);
+        bd::Rect square = map.MapRect(s.size);
+        auto reach = [&](float top) {
+            float left = 70, right = s.size.x - 70, bottom = 90;
+            float tx = d.x > 1e-4f ? (right - centre.x) / d.x : d.x < -1e-4f ? (left - centre.x) / d.x : 1e9f;
+            float ty = d.y > 1e-4f ? (top - centre.y) / d.y : d.y < -1e-4f ? (bottom - centre.y) / d.y : 1e9f;
+            return std::min(tx, ty);
+        };
+        float t = reach(s.size.y - 160);
+        if (Vec2 q = Add(centre, Mul(d, t)); q.x > square.x - 50 && q.y > square.y - 50) t = reach(std::max(centre.y + 20, square.y - 50));
         Vec2 p = Add(centre, Mul(d, t));
         Vec2 side{-d.y, d.x};
         auto tri = [&](float grow, Color k) {
