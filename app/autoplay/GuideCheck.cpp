@@ -22,14 +22,17 @@ void Bot::CheckGuide(Manager& m) {
         guideStep_ = step;   // the hint line catches up in the next frame; look at the next glance
         return;
     }
+    // A story without the way-finding HUD (a test story) is played without these checks.
     StepHint* hint = w_.FindObjectOfType<StepHint>();
-    if (!hint || !hint->hint) return Finish(level + "the HUD has no hint line");
+    GuideTarget* guide = GuideTarget::instance.Get();
+    if (!hint && !guide) return;
+    if (!hint || !hint->hint) return Finish(level + "the HUD has a guide arrow but no hint line");
+    if (!guide) return Finish(level + "the HUD has a hint line but no guide arrow");
     const std::string& shown = hint->hint->text;
     if (shown != hint->Current()) return Finish(level + "the hint line says \"" + shown + "\" at the step of \"" + hint->Current() + "\"");
     if (aim_ != Aim::None && target_) {
         if (shown.empty() || shown == hint->done) return Finish(level + "no hint for the step at " + target_->Path());
-        GuideTarget* guide = GuideTarget::instance.Get();
-        Ref<SceneObject> arrow = guide ? guide->Target() : Ref<SceneObject>{};
+        Ref<SceneObject> arrow = guide->Target();
         if (!(arrow == target_))
             return Finish(level + "the guide arrow points at " + (arrow ? arrow->Path() : std::string("nothing")) +
                           " while the bot goes for " + target_->Path());
