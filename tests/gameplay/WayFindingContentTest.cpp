@@ -3,7 +3,11 @@
 // step of every level has a hint; and the guide arrow points at what the step needs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
+#include "support/RunDriver.h"
 
 namespace bd {
 namespace {
@@ -177,6 +182,33 @@ TEST_F(WayFinding, EveryStepOfEveryLevelHasAHintAndTheCountdownStartsAtTheLimit)
         EXPECT_EQ(handler.timebar->text, handler.FormatSeconds(static_cast<float>(handler.levelTimings.at(level))));
         EXPECT_NE(handler.timebar->text, "00:00");
     }
+}
+
+// Headless, the driver's `minimap` query reads the same model the window draws.
+TEST(WayFindingDriver, TheMinimapQueryGivesTheTargetAndThePlayerOnTheMap) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("busyday-minimap-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "minimap.txt";
+    std::ofstream(script) << "setting SelectedLevel 2\nscene GamePlay\nframes 3\npress \"Canvas/Objectives/OK\"\nframes 5\n"
+                             "minimap\n";
+    test::DriverRun run = test::RunBusyday({"--headless", "--data-dir", dir.string(), "--content", kContent, "--driver", script.string()});
+    fs::remove_all(dir);
+    ASSERT_EQ(run.exitCode, 0) << run.Last();
+    const nlohmann::json& v = run.answers.back()["value"];
+    ASSERT_TRUE(v.is_object()) << run.Last();
+    EXPECT_GT(v["shapes"].get<int>(), 100) << "the town's footprints";
+    EXPECT_EQ(v["player"]["path"], "Mother");
+    // The box level: the guide goes for a pick-up place, drawn where its offset puts it.
+    const std::string target = v["target"]["path"];
+    EXPECT_EQ(target.rfind("Levels/Level2/Boxes/Pick", 0), 0u) << target;
+    const auto& rect = v["rect"];
+    float half = rect[2].get<float>() / 2;
+    if (!v["target"]["atEdge"].get<bool>()) {
+        EXPECT_NEAR(v["target"]["icon"][0].get<float>(), rect[0].get<float>() + half + v["target"]["offset"][0].get<float>() * half, 0.01);
+        EXPECT_NEAR(v["target"]["icon"][1].get<float>(), rect[1].get<float>() + half + v["target"]["offset"][1].get<float>() * half, 0.01);
+    }
+    EXPECT_NEAR(v["player"]["icon"][0].get<float>(), rect[0].get<float>() + half, 0.01) << "the map is centred on her";
 }
 
 }  // namespace
