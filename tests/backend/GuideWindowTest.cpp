@@ -168,5 +168,25 @@ TEST_F(GuideWindow, DrivingToTheMarketTheArrowRidesOnTheCarAndTheMarkerSitsOnThe
     ExpectGuided(*w, "guide-level0-driving");
 }
 
+// Mid-step in the box level: with a box in her hands the guide goes for its drop place upstairs.
+TEST_F(GuideWindow, CarryingABoxTheGuideAndTheHintGoForItsDropPlace) {
+    auto w = OpenLevel(2);
+    Manager& m = *Manager::instance;
+    GuideTarget& guide = *GuideTarget::instance;
+    ASSERT_TRUE(guide.Target());
+    SceneObject& pick = *guide.Target();
+    EXPECT_EQ(pick.Tag(), "_Pick");
+    m.MotherControls->SetPosition({pick.Position().x, m.MotherControls->Position().y, pick.Position().z});
+    Frames(*w, 4);
+    w->FindPath("Canvas/PickBox")->GetComponent<Button>()->Click();
+    Frames(*w, 70);
+    ASSERT_TRUE(m.Carrying);
+    ASSERT_TRUE(guide.Target());
+    EXPECT_EQ(guide.Target()->Tag(), "_Drop");
+    EXPECT_EQ(guide.Target().Get(), m.BoxesDropedArray.at(m.BoxGrabCount).Get()) << "the place of the box she holds";
+    EXPECT_EQ(w->FindObjectOfType<StepHint>()->hint->text, "Carry it to your bedroom (1/3)");
+    ExpectGuided(*w, "guide-level2-carrying");
+}
+
 }  // namespace
 }  // namespace bd::test
