@@ -91,9 +91,12 @@ void GuideTarget::OnAfterFrame() {
     bool show = body && target_ && FlatDistance(body->Position(), targetPoint_) > hideWithin;
     if (arrow->Object().ActiveSelf() != show) arrow->Object().SetActive(show);
     arrow->target = target_;
-    if (show) Object().SetPosition(body->Position() + Vec3::Up() * (driving ? heightInCar : heightOnFoot));
+    if (!show) return;
+    Object().SetPosition(body->Position() + Vec3::Up() * (driving ? heightInCar : heightOnFoot));
+    float scale = driving ? scaleInCar : 1;
+    if (Object().LocalScale().x != scale) Object().SetLocalScale({scale, scale, scale});
 }
 
-REGISTER_SCRIPT(GuideTarget, BD_FIELDS(arrow, minimap, hideWithin, heightOnFoot, heightInCar), BD_METHODS(ArrowShown))
+REGISTER_SCRIPT(GuideTarget, BD_FIELDS(arrow, minimap, hideWithin, heightOnFoot, heightInCar, scaleInCar), BD_METHODS(ArrowShown))
 
 }  // namespace bd

@@ -26,7 +26,8 @@ public:
     Ref<Minimap> minimap;          // may be empty
     float hideWithin = 4;          // metres (flat) from the target where the arrow goes
     float heightOnFoot = 2.6f;     // above the mother's feet
-    float heightInCar = 3.0f;      // above the car's base
+    float heightInCar = 2.1f;      // above the car's base
+    float scaleInCar = 1.8f;       // the arrow is seen from farther away behind the car
 
     void OnCreate() override;
     void OnAfterFrame() override;

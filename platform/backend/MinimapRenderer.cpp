@@ -9,8 +9,6 @@
 #include "platform/backend/GlProgram.h"
 #include "platform/backend/UiRenderer.h"
 #include "platform/engine/Camera.h"
-#include "platform/engine/Joystick.h"
-#include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
 #include "platform/minimap/Minimap.h"
@@ -195,30 +193,11 @@ struct MinimapRenderer::Impl {
         }
         float len = std::hypot(d.x, d.y);
         d = len > 1e-4f ? Mul(d, 1 / len) : Vec2{0, -1};
-        // Along the direction from the screen's centre to the edge of a frame clear of the top bar
-        // and the hint; pulled in where that would put it on the minimap or the on-screen stick.
+        // On an ellipse round the screen's centre, inside the HUD round the edges (top bar, hint,
+        // minimap, stick, task and car buttons), along the marker's direction.
         Vec2 centre{s.size.x / 2, s.size.y / 2};
-        bd::Rect square = map.MapRect(s.size);
-        float top = s.size.y - 160, bottom = 90, left = 70, right = s.size.x - 70;
-        auto reach = [&]() {
-            float tx = d.x > 1e-4f ? (right - centre.x) / d.x : d.x < -1e-4f ? (left - centre.x) / d.x : 1e9f;
-            float ty = d.y > 1e-4f ? (top - centre.y) / d.y : d.y < -1e-4f ? (bottom - centre.y) / d.y : 1e9f;
-            return std::min(tx, ty);
-        };
-        float t = reach();
-        if (Vec2 q = Add(centre, Mul(d, t)); q.x > square.x - 50 && q.y > square.y - 50) {
-            top = std::max(centre.y + 20, square.y - 50);
-            t = reach();
-        }
-        for (Joystick* stick : w.FindObjectsOfType<Joystick>()) {
-            auto* rt = stick->Object().GetComponent<RectTransform>();
-            if (!rt || !stick->IsActiveAndEnabled()) continue;
-            bd::Rect r = rt->ScreenRect(s.size);
-            if (Vec2 q = Add(centre, Mul(d, t)); q.x > r.x - 50 && q.x < r.x + r.width + 50 && q.y < r.y + r.height + 50 && q.y > r.y - 50) {
-                left = std::min(centre.x - 20, r.x + r.width + 50);
-                t = reach();
-            }
-        }
+        float rx = s.size.x * 0.24f, ry = s.size.y * 0.27f;
+        float t = 1 / std::sqrt((d.x * d.x) / (rx * rx) + (d.y * d.y) / (ry * ry));
         Vec2 p = Add(centre, Mul(d, t));
         Vec2 side{-d.y, d.x};
         auto tri = [&](float grow, Color k) {
