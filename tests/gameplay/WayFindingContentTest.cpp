@@ -110,29 +110,34 @@ TEST_F(WayFinding, EveryMarkersTriggerCoversTheWholeDiscItDraws) {
     }
 }
 
-// The fault the check above guards against, played: she stands on the disc's rim and the button shows.
-TEST_F(WayFinding, StandingOnTheRimOfTheFirstMarkerShowsItsButton) {
-    for (int level : {0, 4, 9}) {
-        SCOPED_TRACE("level " + std::to_string(level));
+// The fault the check above guards against, played for every marker: she steps onto its disc just
+// inside the rim, from outside, and the button shows.
+TEST_F(WayFinding, SteppingOntoTheRimOfAnyMarkerShowsItsButton) {
+    for (int level = 0; level < 10; ++level) {
         Open(level);
         Manager& manager = *Manager::instance;
         manager.ObjectivesOk();
         world.Tick(kDt);
-        GuideTarget* guide = GuideTarget::instance.Get();
-        ASSERT_NE(guide, nullptr);
-        ASSERT_TRUE(guide->Target()) << "a marker is lit at the start";
-        SceneObject& marker = *guide->Target();
-        SceneObject* disc = DiscOf(marker);
-        ASSERT_NE(disc, nullptr);
-        SceneObject* button = marker.GetComponent<CheckpointCube>()->InteractButton.Get();
-        std::vector<Vec3> rim = Rim(*disc);
-        for (size_t i = 1; i < rim.size(); i += 4) {
-            // Just inside the rim, on the floor.
-            Vec3 c = disc->Position(), p = c + (rim[i] - c) * 0.97f;
-            manager.MotherControls->SetPosition({p.x, manager.MotherControls->Position().y, p.z});
-            for (int f = 0; f < 3; ++f) world.Tick(kDt);
-            EXPECT_EQ(manager.CurrentTrigger.Get(), &marker) << "at " << p.x << ", " << p.z;
-            EXPECT_TRUE(button->ActiveSelf()) << "at " << p.x << ", " << p.z;
+        SceneObject& mother = *manager.MotherControls;
+        const float floorY = mother.Position().y;
+        for (SceneObject* marker : Below(Obj("Levels/Level" + std::to_string(level)))) {
+            auto* cube = marker->GetComponent<CheckpointCube>();
+            if (!cube) continue;
+            SCOPED_TRACE(marker->Path());
+            marker->SetActive(true);
+            SceneObject* disc = DiscOf(*marker);
+            ASSERT_NE(disc, nullptr);
+            std::vector<Vec3> rim = Rim(*disc);
+            for (size_t i = 1; i < rim.size(); i += 4) {
+                mother.SetPosition({marker->Position().x + 40, floorY, marker->Position().z + 40});
+                for (int f = 0; f < 3; ++f) world.Tick(kDt);
+                Vec3 c = disc->Position(), p = c + (rim[i] - c) * 0.97f;
+                mother.SetPosition({p.x, floorY, p.z});
+                for (int f = 0; f < 3; ++f) world.Tick(kDt);
+                EXPECT_EQ(manager.CurrentTrigger.Get(), marker) << "at " << p.x << ", " << p.z;
+                EXPECT_TRUE(cube->InteractButton->ActiveSelf()) << "at " << p.x << ", " << p.z;
+            }
+            marker->SetActive(false);
         }
     }
 }
