@@ -145,7 +145,7 @@ bool Driver::Execute(const std::string& line) {
     };
     auto answer = [&](json j) { out_ << j.dump() << "\n" << std::flush; };
     auto frames = [&](long n) {
-        for (long i = 0; i < n && !world_.GetDevice().quitRequested; ++i) world_.Tick(static_cast<float>(dt_));
+        for (long i = 0; i < n && !world_.GetDevice().quitRequested; ++i) world_.Tick(dt_);
     };
 
     // Queries answer {"value": ...}; `expect` compares that value.
