@@ -162,6 +162,7 @@ void Manager::LevelComplete(int i) {
 void Manager::LevelCompleteMethod() { StartRoutine(levelcomplete_co()); }
 
 void Manager::LevelFail() {
+    if (completed_) return;
     CarUI->SetActive(false);
     GetWorld().SetTimeScale(0);
     GetWorld().SetListenerVolume(0);
@@ -170,6 +171,7 @@ void Manager::LevelFail() {
 }
 
 Routine Manager::wait(int i) {
+    completed_ = true;
     co_await Wait(static_cast<float>(i));
     Complete->SetActive(true);
     GetWorld().SetTimeScale(0);
@@ -181,6 +183,7 @@ Routine Manager::wait(int i) {
 }
 
 Routine Manager::levelcomplete_co() {
+    completed_ = true;
     GetWorld().Settings().SetInt("Level" + std::to_string(CurrentLevel + 1), 1);
     CarUI->SetActive(false);
     co_await Wait(2);

@@ -69,6 +69,9 @@ public:
     void LevelFail();
 
 private:
+    // Set once a complete sequence has begun: from then on the level cannot fail (a countdown
+    // restarted under the complete panel would otherwise show the failed panel over it).
+    bool completed_ = false;
     Routine wait(int i);
     Routine levelcomplete_co();
     Routine pickbox_co();
