@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     }
     const Options& o = *parsed;
     if (o.help) {
-        std::cout << UsageText();
+        std::cout << UsageText() << "\ndriver commands (--driver FILE|-), one per line:\n" << Driver::HelpText();
         return 0;
     }
     if (o.validate) return Validate(o.validateDir.empty() ? FindContent(o.contentDir) : o.validateDir);
