@@ -57,7 +57,14 @@ Component& ObjectSetOf(const LevelTasks& tasks, int level) {
 void Manager::OnCreate() {
     Env->SetActive(true);
     instance = this;
-    CurrentLevel = GetWorld().Settings().GetInt("SelectedLevel");
+    // A store from an older or damaged install may name a level that is not one of the ten: it is
+    // mended to the first one here, before any script of the level reads it.
+    SettingsStore& settings = GetWorld().Settings();
+    if (int stored = settings.GetInt("SelectedLevel"); stored < 0 || stored >= kStoryLevels) {
+        GetWorld().Log("SelectedLevel " + std::to_string(stored) + " is not a story level; the first level is played");
+        settings.SetInt("SelectedLevel", 0);
+    }
+    CurrentLevel = settings.GetInt("SelectedLevel");
     PlayerAnim->Object().SetActive(true);
     ToplarkSdk::RequestHideBanner();
 }

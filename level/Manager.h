@@ -16,6 +16,7 @@ struct TaskAction;
 
 class Manager : public Script {
 public:
+    static constexpr int kStoryLevels = 10;
     static Ref<Manager> instance;   // the manager created last; empty once it is destroyed
 
     Ref<Animator> PlayerAnim;
