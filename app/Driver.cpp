@@ -27,6 +27,7 @@ namespace {
 // Bounds of what a script may ask for: beyond them a number is a typing error, not a request.
 constexpr long kMaxFrames = 1'000'000;      // 4.6 hours of 1/60 s frames in one command
 constexpr double kMaxCoordinate = 1e6;      // metres or degrees; single precision loses centimetres past it
+constexpr int kMaxJsonDepth = 64;           // checking, comparing and printing a value recurse once per level
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -73,6 +74,9 @@ std::string EscapeBadBytes(const std::string& s) {
     }
     return out;
 }
+
+// What an answer quotes of the input: the beginning of a long one.
+std::string Excerpt(const std::string& s, size_t most = 200) { return s.size() <= most ? s : s.substr(0, most) + "..."; }
 
 // Answers never throw: a text that is not UTF-8 (a field the content filled so) is replaced, not fatal.
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
@@ -122,8 +126,8 @@ double Number(const std::string& token, const std::string& what) {
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(s, &end);
-    if (token.empty() || end == s || *end != '\0') throw Failure(what + " must be a number, got \"" + token + "\"");
-    if (!std::isfinite(v) || errno == ERANGE) throw Failure(what + " must be a finite number, got \"" + token + "\"");
+    if (token.empty() || end == s || *end != '\0') throw Failure(what + " must be a number, got \"" + Excerpt(token) + "\"");
+    if (!std::isfinite(v) || errno == ERANGE) throw Failure(what + " must be a finite number, got \"" + Excerpt(token) + "\"");
     return v;
 }
 
@@ -131,7 +135,7 @@ double NumberIn(const std::string& token, const std::string& what, double lo, do
     double v = Number(token, what);
     if (v < lo || v > hi) {
         std::ostringstream m;
-        m << what << " must be within " << lo << " .. " << hi << ", got " << token;
+        m << what << " must be within " << lo << " .. " << hi << ", got " << Excerpt(token);
         throw Failure(m.str());
     }
     return v;
@@ -143,9 +147,9 @@ long Whole(const std::string& token, const std::string& what, long lo, long hi) 
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(s, &end, 10);
-    if (token.empty() || end == s || *end != '\0') throw Failure(what + " must be a whole number, got \"" + token + "\"");
+    if (token.empty() || end == s || *end != '\0') throw Failure(what + " must be a whole number, got \"" + Excerpt(token) + "\"");
     if (errno == ERANGE || v < lo || v > hi)
-        throw Failure(what + " must be within " + std::to_string(lo) + " .. " + std::to_string(hi) + ", got " + token);
+        throw Failure(what + " must be within " + std::to_string(lo) + " .. " + std::to_string(hi) + ", got " + Excerpt(token));
     return v;
 }
 
@@ -164,9 +168,30 @@ void RequireFiniteNumbers(const json& j, const std::string& what) {
     }
 }
 
+// Refused before it is parsed: a value nested deeper than kMaxJsonDepth (no field or answer needs it).
+void RequireShallow(const std::string& text, const std::string& what) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > kMaxJsonDepth)
+                throw Failure(what + " nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+}
+
 json ParseJson(const std::string& text, const std::string& what) {
+    RequireShallow(text, what);
     json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw Failure(what + " is not JSON (or holds a number too large): " + text);
+    if (j.is_discarded()) throw Failure(what + " is not JSON (or holds a number too large): " + Excerpt(text));
     RequireFiniteNumbers(j, what);
     return j;
 }
@@ -200,9 +225,10 @@ bool Same(const json& a, const json& b) {
 }
 
 Value ArgValue(const std::string& token) {
+    RequireShallow(token, "the argument");
     json j = json::parse(token, nullptr, false);
     if (!j.is_discarded()) {
-        RequireFiniteNumbers(j, "the argument " + token);
+        RequireFiniteNumbers(j, "the argument " + Excerpt(token));
         if (j.is_boolean()) return Value(j.get<bool>());
         if (j.is_number_integer()) return Value(j.get<int64_t>());
         if (j.is_number()) return Value(j.get<double>());
@@ -422,7 +448,7 @@ bool RunScene(Session& s, const Line& l) {
     if (target.size() >= 2 && target.front() == '"') target = target.substr(1, target.size() - 2);
     SceneSource* source = s.world.Source();
     if (!source) throw Failure("no content is loaded");
-    bool numeric = !target.empty() && std::all_of(target.begin(), target.end(), ::isdigit);
+    bool numeric = !target.empty() && std::all_of(target.begin(), target.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     int index = numeric ? static_cast<int>(Whole(target, "the scene index", 0, source->SceneCount() - 1))
                         : source->SceneIndex(target);
     if (index < 0) throw Failure("no scene " + target + " in the build");
@@ -537,8 +563,9 @@ bool RunExpect(Session& s, const Line& l) {
         if (!actual.contains(p)) throw Failure("the answer has no " + pointer + ": " + Dump(actual));
         actual = actual[p];
     }
+    RequireShallow(l.raw.substr(eq + 4), "the expected value");
     json expected = json::parse(l.raw.substr(eq + 4), nullptr, false);
-    if (expected.is_discarded()) throw Failure("the expected value is not JSON: " + l.raw.substr(eq + 4));
+    if (expected.is_discarded()) throw Failure("the expected value is not JSON: " + Excerpt(l.raw.substr(eq + 4)));
     if (!Same(actual, expected)) {
         s.Answer({{"error", "expectation failed"}, {"line", s.lineNo}, {"expected", expected}, {"actual", actual}});
         return false;
@@ -639,7 +666,7 @@ int Driver::Run(std::istream& in) {
             else s.Answer({{"value", c->query(s, l)}});
             if (!ok) return 1;
         } catch (const std::exception& e) {
-            s.Answer({{"error", e.what()}, {"line", s.lineNo}, {"command", EscapeBadBytes(line)}});
+            s.Answer({{"error", Excerpt(e.what(), 1000)}, {"line", s.lineNo}, {"command", EscapeBadBytes(Excerpt(line))}});
             return 1;
         }
     }

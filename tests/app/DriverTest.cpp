@@ -142,6 +142,9 @@ TEST_F(DriverTest, BadNumbersAndBadBytesAreRefusedWithAClearAnswer) {
         {"scene 99999999999999999999", "within 0 .. 1"},
         {"ads fill AdMob 1 inf", "finite"},
         {"active Mother maybe", "usage: active PATH true|false"},
+        {"set \"Canvas/Loading\" Slider.value " + std::string(100000, '[') + std::string(100000, ']'), "deeper than 64"},
+        {"expect state == " + std::string(100000, '[') + std::string(100000, ']'), "deeper than 64"},
+        {"call Mother/Model Animator.SetBool cry " + std::string(100000, '{'), "deeper than 64"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
