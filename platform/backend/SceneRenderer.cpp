@@ -135,6 +135,7 @@ struct SceneRenderer::Impl {
     std::array<GpuMesh, 5> meshes;
     GLuint skyVao = 0, skyVbo = 0;
     std::vector<Drawn> opaque, transparent;
+    int drawCalls = 0;
 
     ~Impl() {
         for (auto& m : meshes) glDeleteBuffers(1, &m.vbo), glDeleteVertexArrays(1, &m.vao);
@@ -161,6 +162,7 @@ struct SceneRenderer::Impl {
         const GpuMesh& m = meshes[static_cast<size_t>(kind)];
         glBindVertexArray(m.vao);
         glDrawArrays(GL_TRIANGLES, 0, m.count);
+        ++drawCalls;
     }
 };
 
@@ -215,6 +217,7 @@ bool SceneRenderer::Init(std::string* why) {
 
 int SceneRenderer::Draw(World& world, int width, int height) {
     Impl& m = *impl_;
+    m.drawCalls = 0;
     glViewport(0, 0, width, height);
     glClearColor(0.1f, 0.1f, 0.12f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -239,6 +242,7 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     glUniform3f(m.uGround, sky.ground.r, sky.ground.g, sky.ground.b);
     glBindVertexArray(m.skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m.drawCalls;
 
     // The first enabled directional light; a scene without one gets a soft sun from above.
     Vec3 lightDir = Quat::Euler(50, -30, 0) * Vec3::Forward();
@@ -293,5 +297,7 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     glBindVertexArray(0);
     return static_cast<int>(m.opaque.size() + m.transparent.size());
 }
+
+int SceneRenderer::DrawCalls() const { return impl_->drawCalls; }
 
 }  // namespace bd

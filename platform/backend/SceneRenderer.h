@@ -25,6 +25,7 @@ public:
     bool Init(std::string* why);
     // Fills the viewport of `width` x `height` pixels; returns how many renderers it drew.
     int Draw(World& world, int width, int height);
+    int DrawCalls() const;   // GL draw calls of the last Draw
 
 private:
     struct Impl;

@@ -91,6 +91,7 @@ struct UiRenderer::Impl {
     std::map<TextKey, Texture> texts;
     std::map<const void*, std::pair<std::weak_ptr<const std::vector<unsigned char>>, Texture>> pictures;
     int64_t frame = 0;
+    int drawCalls = 0;
     CanvasScaling scaling;
 
     ~Impl() {
@@ -113,6 +114,7 @@ struct UiRenderer::Impl {
         glUniform1i(uFillMethod, fillMethod);
         glUniform1f(uFill, fill);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++drawCalls;
     }
 
     TTF_Font* Font(int pixelSize) {
@@ -250,6 +252,7 @@ bool UiRenderer::Init(const std::string& fontPath, std::string* why) {
 void UiRenderer::Begin(int width, int height, const CanvasScaling& scaling) {
     Impl& m = *impl_;
     ++m.frame;
+    m.drawCalls = 0;
     m.scaling = scaling;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -319,5 +322,7 @@ void UiRenderer::DrawNodes(const std::vector<UiNode>& nodes, const SceneObject* 
             m.Text(t->text, n.rect, t->fontSize, Tint(t->color, Color::White(), n.alpha), t->alignment);
     }
 }
+
+int UiRenderer::DrawCalls() const { return impl_->drawCalls; }
 
 }  // namespace bd

@@ -80,6 +80,7 @@ struct WindowBackend::Impl {
     std::map<int64_t, Pointer> pointers;   // -1 the mouse, else the finger's id
     std::vector<pid_t> openers;
     double lastDraw = 0;
+    int lastDrawCalls = 0;
     int drawW = 0, drawH = 0;
 
     ~Impl() {
@@ -422,6 +423,7 @@ void WindowBackend::Draw(World& world) {
     if (m.minimised) return;
     auto start = std::chrono::steady_clock::now();
     m.Render(world);
+    m.lastDrawCalls = m.options.clearOnly ? 0 : m.scene.DrawCalls() + m.ui.DrawCalls();
     SDL_GL_SwapWindow(m.window);
     m.lastDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -531,6 +533,7 @@ void WindowBackend::Push(const SyntheticEvent& s) {
 int WindowBackend::Width() const { return impl_->drawW; }
 int WindowBackend::Height() const { return impl_->drawH; }
 double WindowBackend::LastDrawSeconds() const { return impl_->lastDraw; }
+int WindowBackend::LastDrawCalls() const { return impl_->lastDrawCalls; }
 bool WindowBackend::SoundOpen() const { return impl_->sound.IsOpen(); }
 int WindowBackend::SoundChannelsPlaying() const { return impl_->sound.PlayingChannels(); }
 const std::string& WindowBackend::Notes() const { return impl_->notes; }

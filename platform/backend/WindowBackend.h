@@ -58,6 +58,7 @@ public:
     int Width() const;    // drawable pixels
     int Height() const;
     double LastDrawSeconds() const;   // wall time of the last Draw, swap included
+    int LastDrawCalls() const;        // GL draw calls of the last Draw (scene and UI)
     bool SoundOpen() const;
     int SoundChannelsPlaying() const;
     const std::string& Notes() const;   // what is off and why (no sound, no font), for the log
