@@ -76,7 +76,7 @@ struct WindowBackend::Impl {
     UiRenderer& ui = *uiPtr;
     SoundOutput sound;
     std::string notes;
-    bool quit = false, minimised = false, pumped = false, fullscreen = false;
+    bool quit = false, minimised = false, pumped = false, fullscreen = false, soundNoted = false;
     std::map<int64_t, Pointer> pointers;   // -1 the mouse, else the finger's id
     std::vector<pid_t> openers;
     double lastDraw = 0;
@@ -367,8 +367,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     impl->world = &world;
     impl->options = options;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -379,7 +379,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     }
     impl->gl = SDL_GL_CreateContext(impl->window);
     if (!impl->gl) {
-        *why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        *why = std::string(options.gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
@@ -391,7 +391,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     }
     if (!note.empty()) impl->notes += note + "\n";
     note.clear();
-    if (options.sound && !impl->sound.Open(&note)) impl->notes += note + "\n";
+    // Sound opens in the background; the first frames do not wait for it.
+    if (options.sound) impl->sound.StartOpening();
     // Ads shown while this window is open are drawn by it.
     SetAdPresenter(world, std::make_unique<WindowAdPresenter>());
     return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
@@ -419,6 +420,13 @@ void WindowBackend::PollInput(Input&) {
 
 void WindowBackend::Draw(World& world) {
     Impl& m = *impl_;
+    if (std::string why; !m.soundNoted && m.options.sound && m.sound.OpeningDone(&why)) {
+        m.soundNoted = true;
+        if (!why.empty()) {
+            m.notes += why + "\n";
+            if (m.options.onNote) m.options.onNote(why);
+        }
+    }
     m.sound.Sync(world);
     if (m.minimised) return;
     auto start = std::chrono::steady_clock::now();
