@@ -1,6 +1,8 @@
 #include "platform/backend/Meshes.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace bd {
 
@@ -105,6 +107,18 @@ std::vector<MeshVertex> BuildMesh(MeshKind kind) {
         case MeshKind::Capsule: Capsule(b); break;
     }
     return std::move(b.v);
+}
+
+IndexedMesh BuildIndexedMesh(MeshKind kind) {
+    IndexedMesh m;
+    std::map<std::tuple<float, float, float, float, float, float>, uint32_t> seen;
+    for (const MeshVertex& v : BuildMesh(kind)) {
+        auto key = std::make_tuple(v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z);
+        auto [it, fresh] = seen.try_emplace(key, static_cast<uint32_t>(m.vertices.size()));
+        if (fresh) m.vertices.push_back(v);
+        m.indices.push_back(it->second);
+    }
+    return m;
 }
 
 }  // namespace bd

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/SceneRenderer.h"
 #include "platform/engine/Backend.h"
 #include "platform/engine/Input.h"
 
@@ -26,6 +27,7 @@ struct WindowOptions {
     bool vsync = true;
     bool gles = false;        // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
     bool clearOnly = false;   // benchmark: a window that only clears each frame
+    SceneLook look;           // fog and blob shadows (tests compare with them off)
     // Main thread, between frames: a note that comes after Open has returned (the sound device
     // opens in the background, so "no sound" is known a few frames later).
     std::function<void(const std::string&)> onNote;
