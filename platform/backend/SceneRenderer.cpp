@@ -87,30 +87,32 @@ void main() {
 }
 )";
 
-// Drawn after the opaque shapes at the far plane, so only the pixels nothing covers are shaded.
+// Drawn after the opaque shapes at the far plane, so only the pixels nothing covers are shaded; the
+// gradient is worked out at the corners of a screen grid and blended across it.
 const char* kSkyVs = R"(
 layout(location = 0) in vec2 aPos;
 uniform mat3 uCamRot;       // camera to world (left-handed world, Z forward)
 uniform vec2 uTanHalf;      // tan of half the field of view across and up
-out vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
 void main() {
-    vDir = uCamRot * vec3(aPos * uTanHalf, 1.0);
+    float h = normalize(uCamRot * vec3(aPos * uTanHalf, 1.0)).y;
+    vColor = h >= 0.0 ? mix(uHorizon, uZenith, pow(h, 0.6)) : mix(uHorizon, uGround, min(1.0, -h * 4.0));
     gl_Position = vec4(aPos, 0.999999, 1.0);   // just inside the far plane, behind everything drawn
 }
 )";
 
 const char* kSkyFs = R"(
-in vec3 vDir;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float h = normalize(vDir).y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, pow(h, 0.6)) : mix(uHorizon, uGround, min(1.0, -h * 4.0));
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
+
+constexpr int kSkyGrid = 24;   // cells across and up the screen
 
 // A soft dark ellipse on the ground: darkest in the middle, nothing at the rim.
 const char* kShadowVs = R"(
@@ -341,9 +343,9 @@ struct SceneRenderer::Impl {
         glUniform3f(uGround, sky.ground.r, sky.ground.g, sky.ground.b);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);   // the screen's triangle faces the other way than the meshes
+        glDisable(GL_CULL_FACE);   // the screen's grid faces the other way than the meshes
         glBindVertexArray(skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
         ++drawCalls;
         glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
@@ -471,12 +473,18 @@ bool SceneRenderer::Init(std::string* why) {
     }
     glGenBuffers(1, &m.transparentVbo);
 
-    const float tri[] = {-1, -1, 3, -1, -1, 3};   // one triangle over the whole screen
+    std::vector<float> grid;   // two triangles per cell of the screen grid, in NDC
+    for (int y = 0; y < kSkyGrid; ++y)
+        for (int x = 0; x < kSkyGrid; ++x) {
+            auto at = [](int i) { return -1.0f + 2.0f * static_cast<float>(i) / kSkyGrid; };
+            float x0 = at(x), x1 = at(x + 1), y0 = at(y), y1 = at(y + 1);
+            grid.insert(grid.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+        }
     glGenVertexArrays(1, &m.skyVao);
     glGenBuffers(1, &m.skyVbo);
     glBindVertexArray(m.skyVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
