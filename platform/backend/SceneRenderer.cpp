@@ -37,9 +37,9 @@ SkyGradient SkyFor(const std::string& skybox) {
 }
 
 FogRange FogFor(float cameraFar) {
-    // Near things keep their colours; the far end of a town street is half way into the haze.
-    float end = std::clamp(cameraFar, 60.0f, 320.0f);
-    return {std::min(40.0f, end * 0.5f), end};
+    // What is around the mother keeps its colours; across the town things fade into the haze.
+    float end = std::clamp(cameraFar, 60.0f, 300.0f);
+    return {std::min(20.0f, end * 0.5f), end};
 }
 
 namespace {
@@ -389,7 +389,7 @@ struct SceneRenderer::Impl {
             }
             if (lo.x > hi.x) continue;   // nothing drawn, nothing to shade
             // A little wider than the caster, and never a sliver.
-            float ax = std::max(0.3f, (hi.x - lo.x) * 0.6f), az = std::max(0.3f, (hi.z - lo.z) * 0.6f);
+            float ax = std::max(0.35f, (hi.x - lo.x) * 0.75f), az = std::max(0.35f, (hi.z - lo.z) * 0.75f);
             Vec3 centre = origin + o->Rotation() * Vec3{(lo.x + hi.x) / 2, lo.y, (lo.z + hi.z) / 2} + Vec3{0, 0.02f, 0};
             if (!frustum.SphereVisible(centre, std::max(ax, az))) continue;
             Vec3 right = o->Rotation() * Vec3::Right(), fwd = o->Rotation() * Vec3::Forward();

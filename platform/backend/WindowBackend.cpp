@@ -543,6 +543,11 @@ int WindowBackend::Width() const { return impl_->drawW; }
 int WindowBackend::Height() const { return impl_->drawH; }
 double WindowBackend::LastDrawSeconds() const { return impl_->lastDraw; }
 int WindowBackend::LastDrawCalls() const { return impl_->lastDrawCalls; }
+int WindowBackend::LastShadowsDrawn() const { return impl_->scene.ShadowsDrawn(); }
+std::string WindowBackend::GlVersion() const {
+    const GLubyte* v = glGetString(GL_VERSION);
+    return v ? reinterpret_cast<const char*>(v) : "";
+}
 bool WindowBackend::SoundOpen() const { return impl_->sound.IsOpen(); }
 int WindowBackend::SoundChannelsPlaying() const { return impl_->sound.PlayingChannels(); }
 const std::string& WindowBackend::Notes() const { return impl_->notes; }

@@ -67,6 +67,8 @@ public:
     int Height() const;
     double LastDrawSeconds() const;   // wall time of the last Draw, swap included
     int LastDrawCalls() const;        // GL draw calls of the last Draw (scene and UI)
+    int LastShadowsDrawn() const;     // blob shadows of the last Draw
+    std::string GlVersion() const;    // the context's version string ("OpenGL ES 3.0 ..." under --gles)
     bool SoundOpen() const;   // waits until the sound device's opening has finished
     int SoundChannelsPlaying() const;
     const std::string& Notes() const;   // what is off and why (no sound, no font), as far as known
