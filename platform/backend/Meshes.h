@@ -16,8 +16,12 @@ struct MeshVertex {
     Vec3 normal;   // unit length, pointing out of the shape
 };
 
+// How finely round shapes are divided: Far halves the segments and rings, for shapes so far away
+// that their outline is a few pixels long. Boxes and planes are the same at both.
+enum class MeshDetail { Full, Far };
+
 // Three vertices per triangle, wound clockwise seen from outside (the left-handed frame's front).
-std::vector<MeshVertex> BuildMesh(MeshKind kind);
+std::vector<MeshVertex> BuildMesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 
 // The same triangles with each distinct vertex once: a GPU (or a software rasteriser) shades a
 // shared vertex once instead of once per triangle.
@@ -25,6 +29,6 @@ struct IndexedMesh {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;   // three per triangle, in BuildMesh's order
 };
-IndexedMesh BuildIndexedMesh(MeshKind kind);
+IndexedMesh BuildIndexedMesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace bd

@@ -213,7 +213,8 @@ struct SceneRenderer::Impl {
     ~Impl() {
         for (auto& m : meshes)
             glDeleteBuffers(1, &m.vbo), glDeleteBuffers(1, &m.ibo), glDeleteBuffers(1, &m.instances), glDeleteVertexArrays(1, &m.vao);
-        for (auto& [key, c] : scenery.Cells()) glDeleteBuffers(1, &c.vbo), glDeleteBuffers(1, &c.ibo), glDeleteVertexArrays(1, &c.vao);
+        for (auto& [key, c] : scenery.Cells())
+            for (auto* g : {&c.full, &c.far}) glDeleteBuffers(1, &g->vbo), glDeleteBuffers(1, &g->ibo), glDeleteVertexArrays(1, &g->vao);
         GLuint buffers[] = {skyVbo, transparentVbo, shadowQuad, shadowVbo};
         glDeleteBuffers(4, buffers);
         glDeleteVertexArrays(1, &skyVao);
@@ -223,7 +224,7 @@ struct SceneRenderer::Impl {
         glDeleteProgram(shadow);
     }
 
-    void Upload(StaticScenery::Cell& c) {
+    void Upload(StaticScenery::Mesh& c) {
         if (!c.vao) {
             glGenVertexArrays(1, &c.vao);
             glGenBuffers(1, &c.vbo);
@@ -242,21 +243,24 @@ struct SceneRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size() * sizeof(BatchVertex)), c.vertices.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)), c.indices.data(), GL_STATIC_DRAW);
-        c.changed = false;
     }
 
-    // Merged scenery, nearest cells first so that the depth test spares the pixels behind them.
+    // Merged scenery, nearest cells first so that the depth test spares the pixels behind them;
+    // far cells in less detail.
     void DrawScenery(const Frustum& frustum, Vec3 camPos) {
         struct Visible {
-            StaticScenery::Cell* cell;
+            StaticScenery::Mesh* mesh;
             float distance;
         };
         std::vector<Visible> visible;
+        const float far2 = StaticScenery::kFarDistance * StaticScenery::kFarDistance;
         for (auto& [key, c] : scenery.Cells()) {
-            if (c.changed) Upload(c);
-            if (c.vertices.empty() || !frustum.BoxVisible(c.min, c.max)) continue;
-            Vec3 mid = (c.min + c.max) * 0.5f;
-            visible.push_back({&c, (mid - camPos).SqrMagnitude()});
+            if (c.changed) Upload(c.full), Upload(c.far), c.changed = false;
+            if (c.full.indices.empty() || !frustum.BoxVisible(c.min, c.max)) continue;
+            // The nearest point of the cell's bounds decides.
+            Vec3 nearest{std::clamp(camPos.x, c.min.x, c.max.x), std::clamp(camPos.y, c.min.y, c.max.y), std::clamp(camPos.z, c.min.z, c.max.z)};
+            float d = (nearest - camPos).SqrMagnitude();
+            visible.push_back({d > far2 ? &c.far : &c.full, d});
         }
         std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
         // The instance attributes are constants here: the identity pose.
@@ -264,8 +268,8 @@ struct SceneRenderer::Impl {
         for (int i = 0; i < 3; ++i) glVertexAttrib4fv(3 + i, row[i]);
         for (int i = 0; i < 3; ++i) glVertexAttrib3f(6 + i, row[i][0], row[i][1], row[i][2]);
         for (const Visible& v : visible) {
-            glBindVertexArray(v.cell->vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.cell->indices.size()), GL_UNSIGNED_INT, nullptr);
+            glBindVertexArray(v.mesh->vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
             ++drawCalls;
         }
     }

@@ -45,8 +45,10 @@ bool IsSceneryRenderer(const Renderer& r) {
 
 void StaticScenery::Update(World& world, std::vector<const Renderer*>& moving) {
     if (meshes_.empty())
-        for (MeshKind k : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Plane})
+        for (MeshKind k : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Plane}) {
             meshes_.push_back(BuildIndexedMesh(k));
+            farMeshes_.push_back(BuildIndexedMesh(k, MeshDetail::Far));
+        }
     std::vector<std::pair<int, int>> changed;
 
     // Destroyed renderers go; a destroyed one's address may come back as a new renderer this frame.
@@ -100,21 +102,24 @@ void StaticScenery::Update(World& world, std::vector<const Renderer*>& moving) {
 }
 
 void StaticScenery::Rebuild(Cell& cell, const std::vector<Item>& items) {
-    cell.vertices.clear();
-    cell.indices.clear();
     cell.min = {1e30f, 1e30f, 1e30f};
     cell.max = {-1e30f, -1e30f, -1e30f};
-    for (const Item& i : items) {
-        const Renderer& r = *i.renderer;
-        ObjectBasis b = BasisOf(r.Object());
-        const IndexedMesh& mesh = meshes_[static_cast<size_t>(DrawnKind(r))];
-        auto base = static_cast<uint32_t>(cell.vertices.size());
-        for (uint32_t i : mesh.indices) cell.indices.push_back(base + i);
-        for (const MeshVertex& v : mesh.vertices) {
-            Vec3 p = b.Transform(v.position);
-            cell.vertices.push_back({p, b.TransformNormal(v.normal), i.color});
-            cell.min = {std::min(cell.min.x, p.x), std::min(cell.min.y, p.y), std::min(cell.min.z, p.z)};
-            cell.max = {std::max(cell.max.x, p.x), std::max(cell.max.y, p.y), std::max(cell.max.z, p.z)};
+    for (Mesh* mesh : {&cell.full, &cell.far}) {
+        mesh->vertices.clear();
+        mesh->indices.clear();
+        const auto& shapes = mesh == &cell.full ? meshes_ : farMeshes_;
+        for (const Item& i : items) {
+            const Renderer& r = *i.renderer;
+            ObjectBasis b = BasisOf(r.Object());
+            const IndexedMesh& shape = shapes[static_cast<size_t>(DrawnKind(r))];
+            auto base = static_cast<uint32_t>(mesh->vertices.size());
+            for (uint32_t k : shape.indices) mesh->indices.push_back(base + k);
+            for (const MeshVertex& v : shape.vertices) {
+                Vec3 p = b.Transform(v.position);
+                mesh->vertices.push_back({p, b.TransformNormal(v.normal), i.color});
+                cell.min = {std::min(cell.min.x, p.x), std::min(cell.min.y, p.y), std::min(cell.min.z, p.z)};
+                cell.max = {std::max(cell.max.x, p.x), std::max(cell.max.y, p.y), std::max(cell.max.z, p.z)};
+            }
         }
     }
     cell.changed = true;

@@ -43,12 +43,17 @@ class StaticScenery {
 public:
     static constexpr float kCellSize = 32;   // metres on X and Z
 
-    struct Cell {
-        std::vector<BatchVertex> vertices;   // the opaque scenery of the cell, in world space
+    static constexpr float kFarDistance = 70;   // metres from the camera to a cell drawn in less detail
+
+    struct Mesh {
+        std::vector<BatchVertex> vertices;   // world space
         std::vector<uint32_t> indices;       // three per triangle
-        Vec3 min, max;                       // their bounds (empty when min > max)
-        bool changed = true;                 // vertices rebuilt since the renderer last uploaded
         unsigned vao = 0, vbo = 0, ibo = 0;  // the renderer's
+    };
+    struct Cell {
+        Mesh full, far;          // the opaque scenery of the cell, finely and coarsely divided
+        Vec3 min, max;           // its bounds (empty when min > max)
+        bool changed = true;     // rebuilt since the renderer last uploaded
     };
 
     // Once per frame before drawing: drops destroyed renderers, lets go of scenery that changed,
@@ -76,7 +81,7 @@ private:
     std::unordered_map<const Renderer*, Known> known_;
     std::map<std::pair<int, int>, std::vector<Item>> items_;   // the merged renderers of each cell
     std::map<std::pair<int, int>, Cell> cells_;
-    std::vector<IndexedMesh> meshes_;                           // by MeshKind, built once
+    std::vector<IndexedMesh> meshes_, farMeshes_;               // by MeshKind, built once
 };
 
 }  // namespace bd

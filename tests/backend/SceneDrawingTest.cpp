@@ -37,7 +37,7 @@ struct SceneryWorld {
     }
     size_t Vertices() {
         size_t n = 0;
-        for (auto& [key, c] : scenery.Cells()) n += c.vertices.size();
+        for (auto& [key, c] : scenery.Cells()) n += c.full.vertices.size();
         return n;
     }
 };
