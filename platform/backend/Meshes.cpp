@@ -110,6 +110,15 @@ std::vector<MeshVertex> BuildMesh(MeshKind kind, MeshDetail detail) {
     return std::move(b.v);
 }
 
+Vec3 MeshHalfExtent(MeshKind k) {
+    switch (k) {
+        case MeshKind::Cylinder:
+        case MeshKind::Capsule: return {0.5f, 1, 0.5f};
+        case MeshKind::Plane: return {0.5f, 0, 0.5f};
+        default: return {0.5f, 0.5f, 0.5f};
+    }
+}
+
 IndexedMesh BuildIndexedMesh(MeshKind kind, MeshDetail detail) {
     IndexedMesh m;
     std::map<std::tuple<float, float, float, float, float, float>, uint32_t> seen;

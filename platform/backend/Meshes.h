@@ -16,6 +16,9 @@ struct MeshVertex {
     Vec3 normal;   // unit length, pointing out of the shape
 };
 
+// Half the shape's size along X, Y, Z before scaling.
+Vec3 MeshHalfExtent(MeshKind kind);
+
 // How finely round shapes are divided: Far halves the segments and rings, for shapes so far away
 // that their outline is a few pixels long. Boxes and planes are the same at both.
 enum class MeshDetail { Full, Far };

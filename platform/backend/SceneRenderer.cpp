@@ -160,16 +160,6 @@ struct Transparent {
     std::array<float, kInstanceFloats> instance;
 };
 
-// Half the size of each mesh shape along X, Y, Z before scaling.
-Vec3 HalfExtent(MeshKind k) {
-    switch (k) {
-        case MeshKind::Cylinder:
-        case MeshKind::Capsule: return {0.5f, 1, 0.5f};
-        case MeshKind::Plane: return {0.5f, 0, 0.5f};
-        default: return {0.5f, 0.5f, 0.5f};
-    }
-}
-
 void PackInstance(const ObjectBasis& b, Color c, float* out) {
     out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
     std::copy(b.model, b.model + 12, out + 4);
@@ -260,7 +250,9 @@ struct SceneRenderer::Impl {
             // The nearest point of the cell's bounds decides.
             Vec3 nearest{std::clamp(camPos.x, c.min.x, c.max.x), std::clamp(camPos.y, c.min.y, c.max.y), std::clamp(camPos.z, c.min.z, c.max.z)};
             float d = (nearest - camPos).SqrMagnitude();
-            visible.push_back({d > far2 ? &c.far : &c.full, d});
+            // Ground and other pieces larger than a cell last: most of what they span is already covered.
+            if (key == StaticScenery::kLargeCell) d = 1e30f;
+            visible.push_back({d > far2 && d < 1e30f ? &c.far : &c.full, d});
         }
         std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
         // The instance attributes are constants here: the identity pose.
@@ -282,7 +274,7 @@ struct SceneRenderer::Impl {
             MeshKind kind = DrawnKind(*r);
             const SceneObject& o = r->Object();
             ObjectBasis b = BasisOf(o);
-            Vec3 h = HalfExtent(kind), s = o.LossyScale();
+            Vec3 h = MeshHalfExtent(kind), s = o.LossyScale();
             float radius = Vec3{h.x * s.x, h.y * s.y, h.z * s.z}.Magnitude();
             Vec3 centre{b.model[3], b.model[7], b.model[11]};
             if (!frustum.SphereVisible(centre, radius)) continue;
@@ -383,7 +375,7 @@ struct SceneRenderer::Impl {
                 auto* r = n->GetComponent<Renderer>();
                 if (!r || !r->Enabled()) continue;
                 ObjectBasis b = BasisOf(*n);
-                Vec3 h = HalfExtent(DrawnKind(*r));
+                Vec3 h = MeshHalfExtent(DrawnKind(*r));
                 for (int i = 0; i < 8; ++i) {
                     Vec3 corner{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
                     Vec3 l = inv * (b.Transform(corner) - origin);

@@ -28,7 +28,11 @@ bool Passive(const Component& c) {
            dynamic_cast<const MinimapMarker*>(&c);
 }
 
-std::pair<int, int> CellOf(Vec3 p) {
+std::pair<int, int> CellOf(const Renderer& r) {
+    const SceneObject& o = r.Object();
+    Vec3 h = MeshHalfExtent(DrawnKind(r)), s = o.LossyScale(), p = o.Position();
+    if (std::max({std::fabs(h.x * s.x), std::fabs(h.y * s.y), std::fabs(h.z * s.z)}) > StaticScenery::kCellSize / 2)
+        return StaticScenery::kLargeCell;
     return {static_cast<int>(std::floor(p.x / StaticScenery::kCellSize)), static_cast<int>(std::floor(p.z / StaticScenery::kCellSize))};
 }
 
@@ -86,7 +90,7 @@ void StaticScenery::Update(World& world, std::vector<const Renderer*>& moving) {
             it->second.ref = RefBase(r);
             if (r->Enabled() && r->DrawColor().a >= 0.999f && IsSceneryRenderer(*r)) {
                 it->second.merged = true;
-                it->second.cell = CellOf(r->Object().Position());
+                it->second.cell = CellOf(*r);
                 items_[it->second.cell].push_back({RefBase(r), r, r->Object().PoseVersion(), r->DrawColor()});
                 changed.push_back(it->second.cell);
             }

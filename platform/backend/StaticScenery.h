@@ -44,6 +44,8 @@ public:
     static constexpr float kCellSize = 32;   // metres on X and Z
 
     static constexpr float kFarDistance = 70;   // metres from the camera to a cell drawn in less detail
+    // Where pieces wider than a cell go (the ground, long roads), whatever their position.
+    static constexpr std::pair<int, int> kLargeCell{1 << 30, 1 << 30};
 
     struct Mesh {
         std::vector<BatchVertex> vertices;   // world space

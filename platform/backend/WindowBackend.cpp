@@ -84,6 +84,8 @@ struct WindowBackend::Impl {
     int drawW = 0, drawH = 0;
 
     ~Impl() {
+        // The sound opener initialises an SDL subsystem: it must be done before ours are shut down.
+        sound.IsOpen();
         for (pid_t p : openers) waitpid(p, nullptr, WNOHANG);
         scenePtr.reset();
         uiPtr.reset();
