@@ -176,11 +176,13 @@ void PointInstances(GLuint vbo, size_t offset) {
     for (int i = 0; i < 3; ++i) glVertexAttribPointer(6 + i, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * i));
 }
 
-// The objects that get a shadow: people, vehicles and movable props, by what moves them. A caster
-// below another caster (a cart the mother pushes) is part of the other's shadow.
+// The objects that get a shadow: people, vehicles and movable props, by what moves them (a body
+// that only scripts move, a door say, is not a prop). A caster below another caster (a cart the
+// mother pushes) is part of the other's shadow.
 bool CastsShadow(const SceneObject& o) {
+    const RigidBody* body = o.GetComponent<RigidBody>();
     return o.GetComponent<CharacterController>() || o.GetComponent<NavMeshAgent>() || o.GetComponent<VehicleController>() ||
-           o.GetComponent<RigidBody>();
+           (body && !body->isKinematic);
 }
 
 }  // namespace
@@ -361,7 +363,8 @@ struct SceneRenderer::Impl {
         for (auto* c : world.FindObjectsOfType<CharacterController>()) add(c);
         for (auto* c : world.FindObjectsOfType<NavMeshAgent>()) add(c);
         for (auto* c : world.FindObjectsOfType<VehicleController>()) add(c);
-        for (auto* c : world.FindObjectsOfType<RigidBody>()) add(c);
+        for (auto* c : world.FindObjectsOfType<RigidBody>())
+            if (!c->isKinematic) add(c);
         for (const SceneObject* o : casters) {
             Quat inv = o->Rotation().Inverse();
             Vec3 origin = o->Position();
@@ -537,6 +540,7 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
+    // Planes are one-sided; seen from below they vanish rather than hide what is above them.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);   // the Z mirror turns the meshes' outward-facing winding clockwise
@@ -558,7 +562,6 @@ int SceneRenderer::Draw(World& world, int width, int height) {
         m.CollectShadows(world, frustum);
         m.DrawShadows(viewProj, fog);
     }
-    // Planes are one-sided; seen from below they vanish rather than hide what is above them.
     glUseProgram(m.lit);
     m.DrawTransparent();
     glDisable(GL_CULL_FACE);
