@@ -33,8 +33,8 @@ for i in "${!pids[@]}"; do wait "${pids[$i]}" || failed=1; done
 for t in scene feed store driver; do
   log="build/fuzz/$t.log"
   last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
-  runs=$(grep -E 'stat::number_of_executed_units' "$log" | tail -1 | awk '{print $2}')
-  found=$(ls "build/fuzz/artifacts/$t" | wc -l)
+  runs=$(grep -E 'stat::number_of_executed_units' "$log" | tail -1 | awk '{print $2}' || true)
+  found=$(find "build/fuzz/artifacts/$t" -type f | wc -l)
   echo "fuzz $t: ${runs:-?} executions in ${seconds} s; last status: ${last:-none}; artifacts: $found"
   [[ "$found" -eq 0 ]] || failed=1
 done
