@@ -213,9 +213,20 @@ std::vector<std::string> SplitPath(const std::string& path) {
     return parts;
 }
 
+// The first root of each name: a path's first step is found without going through every root.
+template <class N>
+using RootIndex = std::unordered_map<std::string, const N*>;
+
+template <class N, class Name>
+RootIndex<N> IndexRoots(const std::vector<const N*>& roots, Name name) {
+    RootIndex<N> index;
+    for (const N* r : roots) index.emplace(name(r), r);
+    return index;
+}
+
 // Walks a path over any tree with parent(), children() and name().
 template <class N, class Parent, class Children, class Name>
-const N* Walk(const N* from, const std::vector<const N*>& roots, const std::string& path, Parent parent,
+const N* Walk(const N* from, const RootIndex<N>& roots, const std::string& path, Parent parent,
               Children children, Name name) {
     if (path.empty()) return nullptr;
     auto parts = SplitPath(path);
@@ -224,11 +235,8 @@ const N* Walk(const N* from, const std::vector<const N*>& roots, const std::stri
     if (parts[0] == "." || parts[0] == "..") {
         at = from;
     } else {
-        for (const N* r : roots)
-            if (name(r) == parts[0]) {
-                at = r;
-                break;
-            }
+        auto r = roots.find(parts[0]);
+        at = r == roots.end() ? nullptr : r->second;
         i = 1;
     }
     bool atRoots = false;   // ".." from a root object: the scene's top level, where its siblings are
@@ -243,11 +251,8 @@ const N* Walk(const N* from, const std::vector<const N*>& roots, const std::stri
         }
         const N* next = nullptr;
         if (atRoots) {
-            for (const N* r : roots)
-                if (name(r) == p) {
-                    next = r;
-                    break;
-                }
+            auto r = roots.find(p);
+            next = r == roots.end() ? nullptr : r->second;
             atRoots = false;
         } else {
             for (const N* c : children(at))
@@ -283,7 +288,9 @@ private:
 class DefResolver : public Resolver {
 public:
     DefResolver(const std::vector<ObjDef>& roots, World* world, Probes& probes) : world_(world), probes_(probes) {
-        for (auto& r : roots) roots_.push_back(Index(r, nullptr));
+        std::vector<const DefNode*> top;
+        for (auto& r : roots) top.push_back(Index(r, nullptr));
+        roots_ = IndexRoots<DefNode>(top, [](const DefNode* d) -> const std::string& { return d->def->name; });
     }
     const DefNode* NodeOf(const ObjDef& d) const {
         auto it = byDef_.find(&d);
@@ -326,20 +333,24 @@ private:
     static inline const int kKept = 0;
     std::deque<DefNode> nodes_;
     std::unordered_map<const ObjDef*, const DefNode*> byDef_;
-    std::vector<const DefNode*> roots_;
+    RootIndex<DefNode> roots_;
     World* world_;
     Probes& probes_;
 };
 
 class WorldResolver : public Resolver {
 public:
-    explicit WorldResolver(World& w) : world_(w) {}
-    const void* Find(const void* from, const std::string& path) override {
+    // The world's roots are indexed once: a resolver lives while the objects do not change (one fill,
+    // one driver command).
+    explicit WorldResolver(World& w) {
         std::vector<const SceneObject*> roots;
-        for (SceneObject* r : world_.Roots())
+        for (SceneObject* r : w.Roots())
             if (!r->IsDestroyRequested()) roots.push_back(r);
+        roots_ = IndexRoots<SceneObject>(roots, [](const SceneObject* o) -> const std::string& { return o->Name(); });
+    }
+    const void* Find(const void* from, const std::string& path) override {
         return Walk<SceneObject>(
-            static_cast<const SceneObject*>(from), roots, path, [](const SceneObject* o) -> const SceneObject* { return o->Parent(); },
+            static_cast<const SceneObject*>(from), roots_, path, [](const SceneObject* o) -> const SceneObject* { return o->Parent(); },
             [](const SceneObject* o) {
                 std::vector<const SceneObject*> out;
                 for (SceneObject* c : o->Children())
@@ -360,7 +371,7 @@ public:
     RefBase Object(const void* node) override { return RefBase(static_cast<const SceneObject*>(node)); }
 
 private:
-    World& world_;
+    RootIndex<SceneObject> roots_;
 };
 
 bool ParseCall(Resolver& r, const void* from, const std::string& text, Call* out, std::string* why) {

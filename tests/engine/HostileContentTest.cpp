@@ -118,9 +118,14 @@ TEST_F(HostileContentTest, TemplatesThatNestOrDoubleWithoutEndAreStoppedNamingTh
 }
 
 TEST_F(HostileContentTest, ManyObjectsValidateAndLoad) {
-    // Each object's references are looked up by index: 160,000 objects once took 12 s.
+    // Objects and references are looked up by index: 160,000 objects once took 12 s to check.
     std::string scene = R"J({"objects": [)J";
-    for (int i = 0; i < 160000; ++i) scene += (i ? ", " : "") + std::string(R"J({"name": "O)J") + std::to_string(i) + R"J("})J";
+    // Every tenth object refers to a root found by name (a path's first step once searched every root).
+    for (int i = 0; i < 160000; ++i) {
+        scene += (i ? ", " : "") + std::string(R"J({"name": "O)J") + std::to_string(i) + "\"";
+        if (i % 10 == 0) scene += R"J(, "components": [{"component": "LoaderProbe", "target": "O)J" + std::to_string(i / 2) + "\"}]";
+        scene += "}";
+    }
     scene += "]}";
     EXPECT_EQ(Validate(scene), std::vector<std::string>{});
     World world;
