@@ -17,7 +17,6 @@ protected:
         saved_ = GetWebRequestLimits();
         WebRequestLimits quick = saved_;
         quick.stallSeconds = 1;
-        quick.totalSeconds = 2;
         SetWebRequestLimits(quick);
     }
     void TearDown() override { SetWebRequestLimits(saved_); }
@@ -69,19 +68,6 @@ TEST_F(HttpFaultTest, EveryFaultEndsTheFetchWithoutBlockingAFrame) {
                      "<games><count id=\"1\"/><game id=\"1\"><promoText>" + deep + "</promoText></game></games>");
          },
          "", "XML nested deeper than 256 levels"},
-        // One byte at a time, never silent for the stall time: only the total time ends it.
-        {"a server that drips its bytes",
-         [](FeedServer& s) {
-             s.Handle("/Int_Feat_Google.xml", [&s](auto&, httplib::Response& r) {
-                 r.set_content_provider(100000, "text/xml", [&s](size_t offset, size_t, httplib::DataSink& sink) {
-                     if (s.Stopping()) return false;
-                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                     sink.write(offset == 0 ? "<" : " ", 1);
-                     return true;
-                 });
-             });
-         },
-         "Tessik icon ERROR: the request took longer than 2 s", ""},
         {"an image that is not an image",
          [&good](FeedServer& s) {
              std::string feed = good;
@@ -134,6 +120,27 @@ TEST_F(HttpFaultTest, EveryFaultEndsTheFetchWithoutBlockingAFrame) {
         }
         EXPECT_EQ(banner->Object().GetComponent<CanvasGroup>()->alpha, 0.0f);   // never shown
     }
+}
+
+// A server that drips its bytes, never silent for the stall time: only the total time ends the request.
+TEST_F(HttpFaultTest, ADripFedDownloadEndsAtTheTotalDeadline) {
+    WebRequestLimits limits = GetWebRequestLimits();
+    limits.stallSeconds = 20;
+    limits.totalSeconds = 2;
+    SetWebRequestLimits(limits);
+    FeedServer s;
+    s.Handle("/drip", [&s](auto&, httplib::Response& r) {
+        r.set_content_provider(100000, "text/xml", [&s](size_t offset, size_t, httplib::DataSink& sink) {
+            if (s.Stopping()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            sink.write(offset == 0 ? "<" : " ", 1);
+            return true;
+        });
+    });
+    auto drip = WebRequest::Start(world_, s.Base() + "/drip", WebRequest::Kind::Text);
+    ASSERT_TRUE(FramesUntil([&] { return drip->Done(); }, 40000));
+    EXPECT_EQ(drip->Error(), "the request took longer than 2 s");
+    EXPECT_FALSE(drip->Text().empty()) << "bytes were arriving all along";
 }
 
 // A grey PNG whose header claims `w` x `h` pixels (as RGBA, 20000 x 20000 is 1.6 GB); what follows the
