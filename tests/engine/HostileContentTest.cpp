@@ -118,10 +118,11 @@ TEST_F(HostileContentTest, TemplatesThatNestOrDoubleWithoutEndAreStoppedNamingTh
 }
 
 TEST_F(HostileContentTest, ManyObjectsValidateAndLoad) {
-    // Objects and references are looked up by index: 160,000 objects once took 12 s to check.
+    // Objects and references are looked up by index: 160,000 objects once took 12 s to check (the
+    // benchmark measures that it stays linear; here 50,000 show it works).
     std::string scene = R"J({"objects": [)J";
     // Every tenth object refers to a root found by name (a path's first step once searched every root).
-    for (int i = 0; i < 160000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         scene += (i ? ", " : "") + std::string(R"J({"name": "O)J") + std::to_string(i) + "\"";
         if (i % 10 == 0) scene += R"J(, "components": [{"component": "LoaderProbe", "target": "O)J" + std::to_string(i / 2) + "\"}]";
         scene += "}";
@@ -131,7 +132,7 @@ TEST_F(HostileContentTest, ManyObjectsValidateAndLoad) {
     World world;
     world.SetSceneSource(JsonContent::Open(dir_.string()));
     world.LoadSceneNow(0);
-    EXPECT_EQ(world.Roots().size(), 160000u);
+    EXPECT_EQ(world.Roots().size(), 50000u);
 }
 
 TEST_F(HostileContentTest, ATemplateLoadedMidPlayThatIsBrokenThrowsAContentError) {
