@@ -66,15 +66,26 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormal;
 out vec3 vNormal;
+out vec3 vWorld;
 void main() {
     vNormal = uNormal * aNormal;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
 }
 )";
 
 const char* kLitFs = R"(
 in vec3 vNormal;
+in vec3 vWorld;
 uniform vec4 uColor;
+// Lamps (point lights): a room's own light reaches every face in range, most those turned to it,
+// so that an interior at night reads.
+const int kMaxLamps = 8;
+uniform int uLampCount;
+uniform vec3 uLampPos[kMaxLamps];
+uniform vec3 uLampColor[kMaxLamps];
+uniform float uLampRange[kMaxLamps];
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -84,7 +95,15 @@ void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * 0.55;
-    vec3 lit = uColor.rgb * (ambient + diffuse * uLightColor * 0.75);
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 to = uLampPos[i] - vWorld;
+        float d = length(to);
+        float fall = clamp(1.0 - d / uLampRange[i], 0.0, 1.0);
+        float facing = 0.35 + 0.65 * max(dot(n, to / max(d, 1e-4)), 0.0);
+        lamps += uLampColor[i] * facing * fall * fall;
+    }
+    vec3 lit = uColor.rgb * (ambient + diffuse * uLightColor * 0.75 + lamps);
     fragColor = vec4(lit, uColor.a);
 }
 )";
@@ -129,6 +148,7 @@ struct Drawn {
 
 struct SceneRenderer::Impl {
     GLuint lit = 0, sky = 0;
+    GLint uLampCount = -1, uLampPos = -1, uLampColor = -1, uLampRange = -1;
     GLint uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uLightDir = -1, uLightColor = -1, uSkyColor = -1,
           uGroundColor = -1;
     GLint uCamRot = -1, uTanHalf = -1, uZenith = -1, uHorizon = -1, uGround = -1;
@@ -180,6 +200,10 @@ bool SceneRenderer::Init(std::string* why) {
     m.uLightColor = glGetUniformLocation(m.lit, "uLightColor");
     m.uSkyColor = glGetUniformLocation(m.lit, "uSkyColor");
     m.uGroundColor = glGetUniformLocation(m.lit, "uGroundColor");
+    m.uLampCount = glGetUniformLocation(m.lit, "uLampCount");
+    m.uLampPos = glGetUniformLocation(m.lit, "uLampPos");
+    m.uLampColor = glGetUniformLocation(m.lit, "uLampColor");
+    m.uLampRange = glGetUniformLocation(m.lit, "uLampRange");
     m.uCamRot = glGetUniformLocation(m.sky, "uCamRot");
     m.uTanHalf = glGetUniformLocation(m.sky, "uTanHalf");
     m.uZenith = glGetUniformLocation(m.sky, "uZenith");
@@ -263,6 +287,36 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     glUniform3f(m.uSkyColor, sky.zenith.r * 0.5f + sky.horizon.r * 0.5f, sky.zenith.g * 0.5f + sky.horizon.g * 0.5f,
                 sky.zenith.b * 0.5f + sky.horizon.b * 0.5f);
     glUniform3f(m.uGroundColor, sky.ground.r, sky.ground.g, sky.ground.b);
+    // The lamps nearest the camera, as many as the shader takes.
+    {
+        constexpr size_t kMaxLamps = 8;
+        struct Lamp {
+            Vec3 pos;
+            Color color;
+            float range;
+            float distance;
+        };
+        std::vector<Lamp> lamps;
+        for (Light* l : world.FindObjectsOfType<Light>())
+            if (l->Enabled() && l->type == 1 && l->range > 0)
+                lamps.push_back({l->Object().Position(),
+                                 {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity},
+                                 l->range, (l->Object().Position() - co.Position()).Magnitude()});
+        std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+        if (lamps.size() > kMaxLamps) lamps.resize(kMaxLamps);
+        std::vector<float> pos, color, range;
+        for (const Lamp& l : lamps) {
+            pos.insert(pos.end(), {l.pos.x, l.pos.y, l.pos.z});
+            color.insert(color.end(), {l.color.r, l.color.g, l.color.b});
+            range.push_back(l.range);
+        }
+        glUniform1i(m.uLampCount, static_cast<GLint>(lamps.size()));
+        if (!lamps.empty()) {
+            glUniform3fv(m.uLampPos, static_cast<GLsizei>(lamps.size()), pos.data());
+            glUniform3fv(m.uLampColor, static_cast<GLsizei>(lamps.size()), color.data());
+            glUniform1fv(m.uLampRange, static_cast<GLsizei>(lamps.size()), range.data());
+        }
+    }
 
     m.opaque.clear();
     m.transparent.clear();
