@@ -7,6 +7,7 @@
 #include <string>
 
 #include "WindowFixture.h"
+#include "avatar/CameraFollowed.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneLoader.h"
@@ -89,6 +90,32 @@ TEST_F(CameraView, RightAfterBoardingInTheGarageTheCarFillsTheMiddle) {
     Frames(*w, 1);
     ASSERT_TRUE(w->FindPath("FamilyCar")->ActiveSelf());
     EXPECT_GT(Covers(*w, *w->FindPath("FamilyCar"), "garage-boarded"), 0.15);
+}
+
+// Catches a look area that only covers part of the screen (a drag up from its lower part did
+// nothing) and a drag that does not undo itself.
+TEST_F(CameraView, ALookDragFromAnywhereTurnsTheViewAndTheReverseDragUndoesIt) {
+    auto w = Level(0);
+    Frames(*w, 5);
+    auto* rig = w->FindPath("TPCam")->GetComponent<CameraFollowed>();
+    ASSERT_NE(rig, nullptr);
+    float start = rig->rotX;
+    WindowBackend& window = Window(*w);
+    using K = SyntheticEvent::Kind;
+    auto drag = [&](float x, float y0, float y1) {
+        window.Push({K::MouseDown, x, y0, 1});
+        Frames(*w, 2);
+        for (int i = 1; i <= 10; ++i) {
+            window.Push({K::MouseMove, x, y0 + (y1 - y0) * i / 10, 1});
+            Frames(*w, 1);
+        }
+        window.Push({K::MouseUp, x, y1, 1});
+        Frames(*w, 2);
+    };
+    drag(900, 200, 320);   // down, high on the screen: looks down
+    EXPECT_GT(rig->rotX, start + 5);
+    drag(900, 660, 540);   // up, low on the screen, by as much: back where it was
+    EXPECT_NEAR(rig->rotX, start, 0.5f);
 }
 
 // Catches a night interior drawn near-black: walls and floor must read.
