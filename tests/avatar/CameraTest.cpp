@@ -3,6 +3,9 @@
 
 #include "avatar/CameraCollision.h"
 #include "avatar/CameraFollowed.h"
+#include "avatar/CameraSeeThrough.h"
+#include "platform/engine/Renderer.h"
+#include "platform/physics/Collider.h"
 #include "avatar/arrowLookat.h"
 #include "avatar/switchCamera.h"
 #include "tests/avatar/AvatarFixture.h"
@@ -172,6 +175,30 @@ TEST_F(RigTest, EasesBackBehindHerWhileSheRunsAndSnapsOntoHerWhenSheIsPutElsewhe
     follow->SetPosition({40, 1.5f, 40});
     Frames(1);
     ExpectNear(pivot->Position(), follow->Position(), 1e-4f);
+}
+
+// Catches a wall between the camera and her that stays opaque, her own body taken for a wall,
+// and a wall that stays faded after the view has cleared.
+TEST_F(AvatarFixture, WhatStandsBetweenTheCameraAndHerFadesOutAndBackIn) {
+    SceneObject& mother = world.CreateObject("Mother");
+    SceneObject& head = world.CreateObject("Head", &mother);
+    head.SetLocalPosition({0, 1.6f, 0});
+    mother.AddComponent<CapsuleCollider>().center = {0, 1, 0};
+    SceneObject& cam = world.CreateObject("Camera");
+    cam.SetPosition({0, 2, -5});
+    auto& see = cam.AddComponent<CameraSeeThrough>();
+    see.target = head;
+    see.subject = mother;
+    SceneObject& wall = Box("Shelf", {0, 1.5f, -2.5f}, {3, 3, 0.4f});
+    auto& paint = wall.AddComponent<MeshRenderer>();
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(paint.fade, see.fadedAlpha);
+    wall.SetPosition({10, 1.5f, -2.5f});   // out of the way
+    Run(0.1f);
+    EXPECT_GT(paint.fade, see.fadedAlpha);
+    EXPECT_LT(paint.fade, 1);              // coming back, not popping
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(paint.fade, 1);
 }
 
 class SwitchCameraTest : public AvatarFixture {
