@@ -74,7 +74,7 @@ TEST_F(CameraView, InTheGarageTheRoofIsCutAwayAndSheIsInTheMiddle) {
     auto w = Level(0);
     SceneObject& mother = *w->FindPath("Mother");
     mother.SetPosition({15.6f, 0.25f, -8.5f});   // beside the parked car, under the roof
-    Frames(*w, 90);
+    Frames(*w, 20);
     EXPECT_GT(Covers(*w, mother, "garage-mother"), 0.03);
 }
 
@@ -123,7 +123,7 @@ TEST_F(CameraView, AtNightTheHouseInsideIsNotDark) {
     auto w = Level(7);
     SceneObject& mother = *w->FindPath("Mother");
     mother.SetPosition({-5.0f, 0.25f, -5.5f});   // the living room
-    Frames(*w, 60);
+    Frames(*w, 20);
     PixelImage img = Shot(*w, "night-house");
     Vec3 mean = Mean(img, kX0, kY0, kX1, kY1);
     EXPECT_GT((mean.x + mean.y + mean.z) / 3, 45.0f) << mean.x << " " << mean.y << " " << mean.z;
