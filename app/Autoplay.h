@@ -15,6 +15,9 @@ struct AutoplayOptions {
     int levels = 10;                        // story levels to play, from the first
     double maxGameSeconds = 3 * 3600.0;     // gives up after this much simulated time
     std::ostream* trace = nullptr;          // when set: what the bot does, a line per decision
+    // Plays as a person on a keyboard: W, A, S, D, Shift and Space pressed and released (no stick,
+    // no axes), each decision acted on 0.3 s after what it was made from.
+    bool keysOnly = false;
     // Called after every frame (the window pumps its events and keeps real time); false stops the run.
     std::function<bool()> afterFrame;
 };

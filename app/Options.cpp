@@ -20,6 +20,8 @@ const char* UsageText() {
   --driver FILE|-         read driver commands from FILE or standard input (answers: JSON lines)
   --autoplay              a bot plays the story (with --reset: from a fresh install); in a window
                           when there is a display (or --window), else headless (or --headless)
+  --keys                  with --autoplay: the bot plays on the keys W, A, S, D, Shift and Space only,
+                          pressed and released, deciding 0.3 s after what it sees
   --frames N              headless without a driver: frames to run (default 600)
   --data-dir DIR          where the settings store lives (default $XDG_DATA_HOME/busyday)
   --reset                 start as a fresh install (the stored settings are removed)
@@ -54,6 +56,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--keys") o.keysOnly = true;
         else if (a == "--reset") o.reset = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--window") o.window = true;
@@ -115,6 +118,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
     }
     if (o.autoplay && (o.driver || !o.screenshot.empty())) {
         *error = "--autoplay plays by itself; it takes no --driver or --screenshot";
+        return std::nullopt;
+    }
+    if (o.keysOnly && !o.autoplay) {
+        *error = "--keys is a way for the --autoplay bot to play";
         return std::nullopt;
     }
     if (o.driver && !o.window) o.headless = true;

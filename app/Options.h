@@ -10,6 +10,7 @@ struct Options {
     bool help = false;
     bool validate = false;
     bool autoplay = false;
+    bool keysOnly = false;                 // --autoplay --keys: the bot plays on W/A/S/D, Shift and Space
     bool reset = false;
     bool verbose = false;
     bool window = false;                   // a driver or a frame count shown in a window

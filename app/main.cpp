@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     if (o.autoplay) {
         AutoplayOptions ao;
         ao.fixedDt = o.fixedDt;
+        ao.keysOnly = o.keysOnly;
         if (o.verbose) ao.trace = &std::cerr;
         if (window) {
             // So that a person can watch: the bot's fixed frames at real-time pace, the window's events between.

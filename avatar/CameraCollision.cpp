@@ -17,14 +17,29 @@ void CameraCollision::OnFrame() {
     SceneObject& pivot = Ref<SceneObject>(Object().Parent()).Checked();
     Vec3 desired = pivot.TransformPoint(dollyDir * maxDistance);
     RaycastHit hit;
-    if (Linecast(GetWorld(), pivot.Position(), desired, &hit))
-        distance = mathf::Clamp(hit.distance * CollisionValue, minDistance, maxDistance);
+    bool blocked = Linecast(GetWorld(), pivot.Position(), desired, &hit);
+    float nearest = blocked ? hit.distance : maxDistance;
+    if (probeRadius > 0) {
+        const Vec3 sides[] = {pivot.Right(), -pivot.Right(), pivot.Up(), -pivot.Up()};
+        for (Vec3 side : sides) {
+            Vec3 offset = side * probeRadius;
+            RaycastHit h;
+            if (Linecast(GetWorld(), pivot.Position() + offset, desired + offset, &h) && h.distance < nearest) {
+                nearest = h.distance;
+                blocked = true;
+            }
+        }
+    }
+    if (blocked)
+        distance = mathf::Clamp(nearest * CollisionValue, minDistance, maxDistance);
     else
         distance = maxDistance;
-    Object().SetLocalPosition(Lerp(Object().LocalPosition(), dollyDir * distance, GetWorld().DeltaTime() * smooth));
+    Vec3 wanted = dollyDir * distance;
+    if (pullInAtOnce && distance < Object().LocalPosition().Magnitude()) Object().SetLocalPosition(wanted);
+    else Object().SetLocalPosition(Lerp(Object().LocalPosition(), wanted, GetWorld().DeltaTime() * smooth));
 }
 
-REGISTER_SCRIPT(CameraCollision, BD_FIELDS(minDistance, maxDistance, smooth, CollisionValue, dollyDir, distance),
+REGISTER_SCRIPT(CameraCollision, BD_FIELDS(minDistance, maxDistance, smooth, CollisionValue, pullInAtOnce, probeRadius, dollyDir, distance),
                 BD_METHODS())
 
 }  // namespace bd

@@ -11,6 +11,12 @@ public:
     float minDistance = 1, maxDistance = 4;
     float smooth = 10;             // rate of the move to a new distance
     float CollisionValue = 0.2f;   // factor on an obstacle's distance
+    // A nearer distance is taken at once, so the camera never lags inside a wall that came between;
+    // only going back out is smoothed. Off: both ways smoothed.
+    bool pullInAtOnce = false;
+    // Four more lines, this far to the sides of and above and below the centre one, so that the
+    // edge of the view (the near plane's width) stops in front of a wall end too. 0: one line.
+    float probeRadius = 0;
 
     // State.
     Vec3 dollyDir;                 // unit direction pivot -> camera, pivot space

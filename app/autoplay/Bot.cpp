@@ -28,10 +28,13 @@ int Bot::Run() {
         }
         Think();
         if (done_) break;
+        if (o_.keysOnly) FeedKeys();
         w_.Tick(dt_);
+        Watch();
         if (o_.afterFrame && !o_.afterFrame()) Finish("the window was closed");
     }
     LetGo();
+    ReleaseAll();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return Summary(wall);
 }
@@ -45,7 +48,7 @@ void Bot::Think() {
     if (w_.SceneIndex() != lastScene_) {
         lastScene_ = w_.SceneIndex();
         lastProgress_ = now_;
-        nextPressAt_ = std::max(nextPressAt_, now_ + kReaction);
+        nextPressAt_ = std::max(nextPressAt_, now_ + Reaction());
     }
     // A full-screen ad covers everything: close it as a player would (a rewarded video is watched).
     AdPresenter& ads = GetAdPresenter(w_);
@@ -54,7 +57,7 @@ void Bot::Think() {
         if (adSince_ < 0) adSince_ = now_;
         const AdPresentation* ad = ads.Current();
         bool video = ad && ad->format == AdFormat::RewardedVideo;
-        if (video ? ads.CountdownLeft() <= 0 : now_ - adSince_ >= kReaction) {
+        if (video ? ads.CountdownLeft() <= 0 : now_ - adSince_ >= Reaction()) {
             Trace(std::string("close the ") + AdFormatName(ad ? ad->format : AdFormat::Interstitial) + " of " +
                   (ad ? ad->network : std::string("?")));
             ads.Close();
@@ -143,7 +146,7 @@ void Bot::Level(Manager& m) {
             Report(playing_);
             nextLevel_ = playing_ + 1;
             if (nextLevel_ >= o_.levels) return Finish("");
-            nextPressAt_ = now_ + kReaction;
+            nextPressAt_ = now_ + Reaction();
         }
         if (now_ < nextPressAt_) return;
         auto shown = Shown();
@@ -202,12 +205,18 @@ void Bot::Play(Manager& m) {
         progressFrom_ = body.Position();
         progressAt_ = now_;
     };
-    if (w_.GameTime() < holdUntil_ || aim_ == Aim::None || !target_) return standStill();
+    if (w_.GameTime() < holdUntil_ || aim_ == Aim::None || !target_) {
+        atTargetSince_ = -1;
+        return standStill();
+    }
     if (AtTarget(m, body)) {
         standStill();
-        if (now_ >= nextPressAt_) PressAtTarget(m, driving);
+        if (atTargetSince_ < 0) atTargetSince_ = now_;
+        // On the keys it sees the button come up, then presses it a reaction later.
+        if (now_ >= nextPressAt_ && now_ - atTargetSince_ >= (o_.keysOnly ? kKeysReaction : 0)) PressAtTarget(m, driving);
         return;
     }
+    atTargetSince_ = -1;
     if (driving) DriveTo(body, goal_);
     else Walk(body, goal_);
 }

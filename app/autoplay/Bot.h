@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/physics/ColliderShape.h"
 
 namespace bd {
 
@@ -34,6 +35,13 @@ constexpr double kFamilyPatience = 12;    // waits this long for family members 
 constexpr double kStuckOnScreen = 120;    // a screen with nothing to press for this long: stuck
 constexpr float kBesideTheCar = 5;        // metres: close enough to get in
 constexpr double kLoadingPatience = 10;   // a way on pressed once is pressed again only after this
+constexpr double kKeysReaction = 0.3;     // on the keys: from what it sees to what it does
+constexpr float kTapWithin = 1.2f;        // metres from a spot: the keys bot walks up to it in taps
+constexpr double kTap = 0.15;             // seconds a tap holds the key
+constexpr double kLongestBlocked = 0.3;   // seconds out of sight a player puts up with
+constexpr double kLongestStill = 1.0;     // seconds wedged with the controls held
+// A set of keys held on the keyboard, a bit each.
+constexpr unsigned kW = 1, kA = 2, kS = 4, kD = 8, kShift = 16, kSpace = 32;
 
 inline Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 inline float FlatDistance(Vec3 a, Vec3 b) { return Flat(a - b).Magnitude(); }
@@ -51,12 +59,23 @@ bool Below(const SceneObject& o, const SceneObject* root);
 
 std::string Where(Vec3 p);
 
+// What the player could see of the one they play, frame by frame, over a level.
+struct SightFigures {
+    long frames = 0;          // frames of play (unfrozen, no ad over it)
+    long seen = 0;            // the mother's head or the car's roof in view with a clear line to it
+    long cameraInside = 0;    // frames with the camera inside a solid collider
+    double longestBlocked = 0;   // seconds in a row out of sight
+    double longestStill = 0;     // seconds in a row she stood still while a key or the stick was held
+    double blockedFor = 0, stillFor = 0;   // the current runs
+};
+
 struct LevelResult {
     bool played = false;
     bool completed = false;
     double used = 0;   // seconds of game time from the objectives to the complete panel
     int limit = 0;
     std::string note;
+    SightFigures sight;
 };
 
 class Bot {
@@ -91,11 +110,20 @@ private:
     void Axes(float vertical, float horizontal, bool handbrake);
     void LetGo();
     void Hold(Key k, bool down);
+    // On the keys only: what it decided to hold now, acted on kKeysReaction later.
+    void WantKeys(unsigned keys);
+    void FeedKeys();
+    void ReleaseAll();
+    double Reaction() const { return o_.keysOnly ? kKeysReaction : kReaction; }
 
     std::vector<Button*> Shown() const;
     Button* PromoClose();
     Button* ShownRunning(const std::vector<Button*>& shown, const std::string& method, const SceneObject* under = nullptr) const;
     void Press(Button& b, double hold = 0);
+    void Watch();
+    bool InsideSolid(Vec3 p, const SceneObject* car);
+    bool ClearLine(Vec3 from, Vec3 to, const SceneObject& subject);
+    bool SightHolds(const SightFigures& f) const;
     void Trace(const std::string& what);
     void Finish(const std::string& why);
     void Report(int level);
@@ -163,6 +191,24 @@ private:
     bool stickLooked_ = false;
     bool stickHeld_ = false, axesSet_ = false;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{};
+
+    // Sight measurements.
+    std::vector<ColliderShape> solids_;   // the level's static geometry, taken again now and then
+    double solidsAt_ = -1;
+    Vec3 lastBody_;
+    bool lastBodyValid_ = false;
+    std::string lastBlocker_, blockerNote_;   // what stood in the way, for the trace
+
+    // On the keys only.
+    struct KeyDecision {
+        double at;        // when the fingers carry it out
+        unsigned keys;    // the set to hold from then on, a bit per kDecisionKeys entry
+    };
+    unsigned wanted_ = 0;                 // the set decided last
+    std::vector<KeyDecision> keyQueue_;   // decided, not yet carried out, oldest first
+    bool walkSlowly_ = false;             // near the goal: without Shift, so she does not run past
+    double tapUntil_ = 0, tapRestUntil_ = 0;   // the tap going on, and the look after it
+    double atTargetSince_ = -1;           // standing in the target since then (it sees, then presses)
 };
 
 }  // namespace autoplay

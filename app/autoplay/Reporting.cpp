@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,17 +40,38 @@ void Bot::Report(int level) {
     out_ << line;
     if (r.completed && r.limit > 0 && r.used > r.limit * 2.0 / 3.0) out_ << " — over two thirds of the limit";
     if (!r.note.empty()) out_ << " — " << r.note;
-    out_ << "\n" << std::flush;
+    out_ << "\n";
+    const SightFigures& f = r.sight;
+    std::snprintf(line, sizeof line,
+                  "  sight: in view %.1f%% of %ld frames, longest out of sight %.2f s, camera inside a wall %ld frames, "
+                  "longest stand-still with the controls held %.2f s%s",
+                  f.frames ? 100.0 * f.seen / f.frames : 100.0, f.frames, f.longestBlocked, f.cameraInside, f.longestStill,
+                  SightHolds(f) ? "" : " — below what a player needs");
+    out_ << line << "\n" << std::flush;
+}
+
+// What a player needs to see: the one they play in view 99 % of the time, never out of sight for
+// more than 0.3 s, the camera never in a wall, and no wedging for more than a second.
+bool Bot::SightHolds(const SightFigures& f) const {
+    return (f.frames == 0 || f.seen >= 0.99 * f.frames) && f.longestBlocked <= kLongestBlocked && f.cameraInside == 0 &&
+           f.longestStill <= kLongestStill;
 }
 
 int Bot::Summary(double wall) {
     int completed = 0;
-    bool inTime = true;
+    bool inTime = true, sight = true;
+    SightFigures all;
     for (int i = 0; i < o_.levels; ++i) {
         const LevelResult& r = results_[i];
         if (r.completed) ++completed;
         if (r.completed && r.limit > 0 && r.used > r.limit * 2.0 / 3.0) inTime = false;
         if (!r.played) out_ << "level " << i + 1 << ": not played\n";
+        if (!SightHolds(r.sight)) sight = false;
+        all.frames += r.sight.frames;
+        all.seen += r.sight.seen;
+        all.cameraInside += r.sight.cameraInside;
+        all.longestBlocked = std::max(all.longestBlocked, r.sight.longestBlocked);
+        all.longestStill = std::max(all.longestStill, r.sight.longestStill);
     }
     std::vector<std::string> missing;
     for (int n = 1; n <= o_.levels; ++n)
@@ -67,8 +89,14 @@ int Bot::Summary(double wall) {
                   "%lld frames; peak memory %.1f MB",
                   completed, o_.levels, game, wall, wall > 0 ? game / wall : 0.0, static_cast<long long>(w_.Frame()),
                   PeakMegabytes());
+    out_ << line << "\n";
+    std::snprintf(line, sizeof line,
+                  "sight: in view %.2f%% of %ld frames, longest out of sight %.2f s, camera inside a wall %ld frames, "
+                  "longest stand-still with the controls held %.2f s%s",
+                  all.frames ? 100.0 * all.seen / all.frames : 100.0, all.frames, all.longestBlocked, all.cameraInside,
+                  all.longestStill, sight ? "" : " — below what a player needs");
     out_ << line << "\n" << std::flush;
-    return completed == o_.levels && inTime && missing.empty() && stopped_.empty() ? 0 : 1;
+    return completed == o_.levels && inTime && sight && missing.empty() && stopped_.empty() ? 0 : 1;
 }
 
 }  // namespace bd::autoplay

@@ -16,6 +16,11 @@
 
 namespace bd::autoplay {
 
+namespace {
+// The keys a person plays on, in the order of their bits in a decided set (kW, kA, ... kSpace).
+constexpr Key kDecisionKeys[] = {Key::W, Key::A, Key::S, Key::D, Key::LeftShift, Key::Space};
+}  // namespace
+
 float SignedAngle(Vec3 forward, Vec3 to) {
     Vec3 f = Flat(forward).Normalized(), t = Flat(to).Normalized();
     return std::atan2(Cross(f, t).y, Dot(f, t)) * mathf::Rad2Deg;
@@ -25,7 +30,7 @@ void Bot::Press(Button& b, double hold) {
     Trace("press " + b.Object().Path());
     b.Click();
     lastProgress_ = now_;
-    nextPressAt_ = now_ + kReaction;
+    nextPressAt_ = now_ + Reaction();
     holdUntil_ = std::max(holdUntil_, w_.GameTime() + hold);
 }
 
@@ -70,9 +75,19 @@ void Bot::Walk(const SceneObject& body, Vec3 goal) {
         progressFrom_ = at;
         progressAt_ = now_;
     }
-    Vec3 next = NextCorner(at, 0.4f);
+    // On the keys she goes in eight directions only: corners are passed a little wider.
+    float left = FlatDistance(at, goal);
+    walkSlowly_ = left < 3.0f;
+    Vec3 next = NextCorner(at, o_.keysOnly ? 0.8f : 0.4f);
     Vec3 d = Flat(next - at);
     if (d.Magnitude() < 0.05f) return LetGo();
+    // The last metre on the keys in taps, a look between two, as a person does who would otherwise
+    // walk past a small spot in the time it takes to see that she is on it.
+    if (o_.keysOnly && left < kTapWithin && now_ >= tapUntil_) {
+        if (now_ < tapRestUntil_) return LetGo();
+        tapUntil_ = now_ + kTap;
+        tapRestUntil_ = tapUntil_ + kKeysReaction + kTap;
+    }
     Stick(d.Normalized());
 }
 
@@ -135,6 +150,13 @@ void Bot::Stick(Vec3 worldDirection) {
     Vec3 right = cam ? Flat(cam->Object().Right()).Normalized() : Vec3::Right();
     Vec3 forward = Quat::AngleAxis(-90, Vec3::Up()) * right;
     float h = Dot(worldDirection, right), v = Dot(worldDirection, forward);
+    if (o_.keysOnly) {
+        // The nearest of the eight directions the keys give; Shift runs, except close to the goal.
+        constexpr float kSector = 0.3827f;   // sin 22.5 degrees
+        unsigned keys = (v > kSector ? kW : 0) | (v < -kSector ? kS : 0) | (h > kSector ? kD : 0) | (h < -kSector ? kA : 0);
+        if (keys && !walkSlowly_) keys |= kShift;
+        return WantKeys(keys);
+    }
     // The scene's stick, looked up once per level (it is the one a thumb would use).
     if (!stick_ && !stickLooked_) {
         stick_ = w_.FindObjectOfType<Joystick>();
@@ -157,6 +179,13 @@ void Bot::Stick(Vec3 worldDirection) {
 
 // Driving: the axes the car reads (the arrows), Space for the handbrake.
 void Bot::Axes(float vertical, float horizontal, bool handbrake) {
+    if (o_.keysOnly) {
+        // Full lock or none, throttle or brake or neither: a dead band keeps it off the keys for
+        // small corrections (the wheels take a moment to turn anyway).
+        unsigned keys = (vertical > 0.25f ? kW : 0) | (vertical < -0.25f ? kS : 0) | (horizontal > 0.15f ? kD : 0) |
+                        (horizontal < -0.15f ? kA : 0) | (handbrake ? kSpace : 0);
+        return WantKeys(keys);
+    }
     if (stickHeld_) {
         if (Joystick* stick = stick_.Get()) stick->Release();
         stickHeld_ = false;
@@ -171,6 +200,7 @@ void Bot::Axes(float vertical, float horizontal, bool handbrake) {
 }
 
 void Bot::LetGo() {
+    if (o_.keysOnly) return WantKeys(0);
     if (stickHeld_) {
         if (Joystick* stick = stick_.Get()) stick->Release();
         stickHeld_ = false;
@@ -180,6 +210,26 @@ void Bot::LetGo() {
         w_.GetInput().ClearAxis("Vertical");
         axesSet_ = false;
     }
+    for (size_t k = 0; k < held_.size(); ++k) Hold(static_cast<Key>(k), false);
+}
+
+void Bot::WantKeys(unsigned keys) {
+    if (keys == wanted_) return;
+    wanted_ = keys;
+    keyQueue_.push_back({now_ + kKeysReaction, keys});
+}
+
+// Carries out, in order, the decisions whose reaction time has passed: keys down and up.
+void Bot::FeedKeys() {
+    size_t done = 0;
+    for (; done < keyQueue_.size() && keyQueue_[done].at <= now_; ++done)
+        for (size_t i = 0; i < std::size(kDecisionKeys); ++i) Hold(kDecisionKeys[i], keyQueue_[done].keys & (1u << i));
+    keyQueue_.erase(keyQueue_.begin(), keyQueue_.begin() + static_cast<long>(done));
+}
+
+void Bot::ReleaseAll() {
+    keyQueue_.clear();
+    wanted_ = 0;
     for (size_t k = 0; k < held_.size(); ++k) Hold(static_cast<Key>(k), false);
 }
 

@@ -61,6 +61,13 @@ uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
+// Lamps (point lights): a room's own light, reaching every face in its range (most those turned to
+// it) with a gentle fall-off, so that an interior at night reads even where a face's corners are far.
+const int kMaxLamps = 8;
+uniform int uLampCount;
+uniform vec3 uLampPos[kMaxLamps];
+uniform vec3 uLampColor[kMaxLamps];
+uniform float uLampRange[kMaxLamps];
 out vec4 vColor;
 out float vDepth;
 void main() {
@@ -69,7 +76,14 @@ void main() {
     vec3 n = normalize(vec3(dot(aNormal0, aNormal), dot(aNormal1, aNormal), dot(aNormal2, aNormal)));
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * 0.55;
-    vColor = vec4(aColor.rgb * (ambient + diffuse * uLightColor * 0.75), aColor.a);
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 to = uLampPos[i] - world;
+        float d = length(to);
+        float fall = clamp(1.0 - d / uLampRange[i], 0.0, 1.0);
+        lamps += uLampColor[i] * (0.5 + 0.5 * max(dot(n, to / max(d, 1e-4)), 0.0)) * fall;
+    }
+    vColor = vec4(aColor.rgb * (ambient + diffuse * uLightColor * 0.75 + lamps), aColor.a);
     gl_Position = uViewProj * vec4(world, 1.0);
     vDepth = gl_Position.w;
 }
@@ -191,6 +205,7 @@ struct SceneRenderer::Impl {
     SceneLook look;
     GLuint lit = 0, sky = 0, shadow = 0;
     GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uSkyColor = -1, uGroundColor = -1, uFogColor = -1, uFog = -1;
+    GLint uLampCount = -1, uLampPos = -1, uLampColor = -1, uLampRange = -1;
     GLint uCamRot = -1, uTanHalf = -1, uZenith = -1, uHorizon = -1, uGround = -1;
     GLint sViewProj = -1, sFog = -1, sStrength = -1;
     std::array<GpuMesh, kKinds> meshes;
@@ -438,6 +453,10 @@ bool SceneRenderer::Init(std::string* why) {
     for (auto [loc, name] : {std::pair{&m.uViewProj, "uViewProj"}, {&m.uLightDir, "uLightDir"}, {&m.uLightColor, "uLightColor"},
                              {&m.uSkyColor, "uSkyColor"}, {&m.uGroundColor, "uGroundColor"}, {&m.uFogColor, "uFogColor"}, {&m.uFog, "uFog"}})
         *loc = glGetUniformLocation(m.lit, name);
+    m.uLampCount = glGetUniformLocation(m.lit, "uLampCount");
+    m.uLampPos = glGetUniformLocation(m.lit, "uLampPos");
+    m.uLampColor = glGetUniformLocation(m.lit, "uLampColor");
+    m.uLampRange = glGetUniformLocation(m.lit, "uLampRange");
     for (auto [loc, name] : {std::pair{&m.uCamRot, "uCamRot"}, {&m.uTanHalf, "uTanHalf"}, {&m.uZenith, "uZenith"},
                              {&m.uHorizon, "uHorizon"}, {&m.uGround, "uGround"}})
         *loc = glGetUniformLocation(m.sky, name);
@@ -553,6 +572,40 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     glUniform3f(m.uGroundColor, sky.ground.r, sky.ground.g, sky.ground.b);
     glUniform3f(m.uFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
     glUniform3f(m.uFog, fog[0], fog[1], fog[2]);
+    // The lamps nearest the camera, as many as the shader takes.
+    {
+        constexpr size_t kMaxLamps = 8;
+        struct Lamp {
+            Vec3 pos;
+            Color color;
+            float range;
+            float distance;
+        };
+        std::vector<Lamp> lamps;
+        // Lamps count for most in the dark: under a bright sun a room's light hardly shows.
+        float sun = std::max({lightColor.r, lightColor.g, lightColor.b});
+        float share = std::clamp(1.0f - 0.8f * sun, 0.15f, 1.0f);
+        for (Light* l : world.FindObjectsOfType<Light>())
+            if (l->Enabled() && l->type == 1 && l->range > 0)
+                lamps.push_back({l->Object().Position(),
+                                 {l->color.r * l->intensity * share, l->color.g * l->intensity * share,
+                                  l->color.b * l->intensity * share},
+                                 l->range, (l->Object().Position() - co.Position()).Magnitude()});
+        std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+        if (lamps.size() > kMaxLamps) lamps.resize(kMaxLamps);
+        std::vector<float> pos, color, range;
+        for (const Lamp& l : lamps) {
+            pos.insert(pos.end(), {l.pos.x, l.pos.y, l.pos.z});
+            color.insert(color.end(), {l.color.r, l.color.g, l.color.b});
+            range.push_back(l.range);
+        }
+        glUniform1i(m.uLampCount, static_cast<GLint>(lamps.size()));
+        if (!lamps.empty()) {
+            glUniform3fv(m.uLampPos, static_cast<GLsizei>(lamps.size()), pos.data());
+            glUniform3fv(m.uLampColor, static_cast<GLsizei>(lamps.size()), color.data());
+            glUniform1fv(m.uLampRange, static_cast<GLsizei>(lamps.size()), range.data());
+        }
+    }
 
     Vec3 camPos = co.Position(), camFwd = co.Forward();
     m.DrawScenery(frustum, camPos);

@@ -24,7 +24,11 @@ std::optional<Color> MaterialColor(const std::string& name) {
 
 void ClearMaterials() { Materials().clear(); }
 
-Color Renderer::DrawColor() const { return MaterialColor(material).value_or(color); }
+Color Renderer::DrawColor() const {
+    Color c = MaterialColor(material).value_or(color);
+    c.a *= fade;
+    return c;
+}
 
 std::optional<MeshKind> ParseMeshKind(const std::string& name) {
     static const std::map<std::string, MeshKind> kinds{{"box", MeshKind::Box},         {"cylinder", MeshKind::Cylinder},

@@ -20,8 +20,9 @@ public:
     std::string material;
     Color color = Color::White();   // used when the material is not declared
     bool castShadows = true;
+    float fade = 1;                 // share of the colour's opacity drawn: camera scripts fade what hides the player
 
-    // The colour to draw: the declared material's, else `color`.
+    // The colour to draw: the declared material's, else `color`, its opacity times `fade`.
     Color DrawColor() const;
 };
 

@@ -920,6 +920,25 @@ struct PhysicsWorld::Impl {
                     grounded = true;
                 }
             }
+            // Nearly head-on against an edge (a table's corner, the end of a wall beside a doorway)
+            // the slide above keeps almost nothing: try the move turned a little either way and
+            // take the one that gets furthest on, so that she rounds the edge instead of wedging.
+            // Square against a flat wall neither gets on, and she stays.
+            float wanted = across.Magnitude();
+            Vec3 ahead = across / wanted;
+            auto on = [&](Vec3 p) { return Dot(Vec3(p.x - pos.x, 0, p.z - pos.z), ahead); };
+            Vec3 kept(chosen.x - pos.x, 0, chosen.z - pos.z);
+            if (flat.blocked && kept.Magnitude() < 0.15f * wanted) {
+                float best = on(chosen) + 0.05f * wanted;
+                for (float degrees : {35.0f, -35.0f, 70.0f, -70.0f}) {
+                    Vec3 turned = Quat::AngleAxis(degrees, Vec3::Up()) * across;
+                    Slide side = SlideAlong(*e, pos, turned, cosLimit, skin, true);
+                    if (on(side.end) > best) {
+                        best = on(side.end);
+                        chosen = side.end;
+                    }
+                }
+            }
             pos = chosen;
         }
         // Up or down.

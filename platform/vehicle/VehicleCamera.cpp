@@ -1,30 +1,70 @@
 #include "platform/vehicle/VehicleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsQueries.h"
 
 namespace bd {
+
+void VehicleCamera::OnEnable() { reach_ = -1; }
+
+Vec3 VehicleCamera::Wanted(const SceneObject& t) const {
+    Vec3 ahead = t.Forward();
+    ahead.y = 0;
+    ahead = ahead.Normalized();
+    if (ahead == Vec3::Zero()) ahead = Vec3::Forward();
+    return t.Position() - ahead * distance + Vec3::Up() * height;
+}
+
+// How far from `from` towards `to` the camera may stand: up to `clearance` short of the first solid
+// collider that is not part of the target (its body, wheels and riders are its children).
+float VehicleCamera::ClearReach(const SceneObject& t, Vec3 from, Vec3 to) const {
+    Vec3 d = to - from;
+    float length = d.Magnitude();
+    if (length <= 1e-4f) return 0;
+    d = d / length;
+    auto ours = [&t](const Collider* c) {
+        for (const SceneObject* o = &c->Object(); o; o = o->Parent())
+            if (o == &t) return true;
+        return false;
+    };
+    float done = 0;
+    for (int i = 0; i < 16 && done < length; ++i) {
+        RaycastHit h;
+        if (!Raycast(GetWorld(), from + d * done, d, length - done, &h)) break;
+        if (!h.collider || !ours(h.collider)) return std::max(0.0f, done + h.distance - clearance);
+        done += h.distance + 1e-3f;   // on from inside the target's own part, which it then ignores
+    }
+    return length;
+}
 
 void VehicleCamera::OnAfterFrame() {
     SceneObject* t = target.Get();
     if (!t) return;
-    Vec3 ahead = t->Forward();
-    ahead.y = 0;
-    ahead = ahead.Normalized();
-    if (ahead == Vec3::Zero()) ahead = Vec3::Forward();
-    Vec3 goal = t->Position() - ahead * distance + Vec3::Up() * height;
-    Vec3 pos = goal;
-    if (followSpeed > 0) {
-        // Exponential closing, the same share of the gap per second whatever the frame rate.
-        float share = 1 - std::exp(-followSpeed * GetWorld().DeltaTime());
-        pos = Object().Position() + (goal - Object().Position()) * share;
-    }
-    Object().SetPosition(pos);
-    Object().LookAt(t->Position());
+    Vec3 goal = Wanted(*t);
+    float dt = GetWorld().DeltaTime();
+    // Exponential closing, the same share of the gap per second whatever the frame rate.
+    float share = followSpeed > 0 ? 1 - std::exp(-followSpeed * dt) : 1.0f;
+    bool first = reach_ < 0;
+    free_ = first ? goal : free_ + (goal - free_) * share;
+
+    Vec3 roof = t->Position() + Vec3::Up() * lookHeight;
+    Vec3 out = free_ - roof;
+    float full = out.Magnitude();
+    Vec3 dir = full > 1e-4f ? out / full : -t->Forward();
+    float allowed = std::min(full, ClearReach(*t, roof, roof + dir * full));
+    // In at once, out gently: the camera never waits inside a wall, and does not jump when it clears.
+    reach_ = first || allowed < reach_ ? allowed : reach_ + (allowed - reach_) * share;
+    float at = std::max(std::min(reach_, full), std::min(minDistance, full));
+    Object().SetPosition(roof + dir * at);
+    Object().LookAt(roof);
 }
 
-REGISTER_COMPONENT(VehicleCamera, BD_FIELDS(target, distance, height, followSpeed), BD_METHODS());
+REGISTER_COMPONENT(VehicleCamera, BD_FIELDS(target, distance, height, followSpeed, lookHeight, clearance, minDistance),
+                   BD_METHODS());
 
 }  // namespace bd

@@ -100,7 +100,15 @@ void VehicleController::OnCreate() {
     body->useGravity = false;
 }
 
-void VehicleController::OnEnable() { active = this; }
+void VehicleController::OnEnable() {
+    active = this;
+    ShowWalkingControls(false);
+}
+
+void VehicleController::ShowWalkingControls(bool show) {
+    for (const Ref<SceneObject>& r : hideWhileDriving)
+        if (SceneObject* o = r.Get()) o->SetActive(show);
+}
 
 void VehicleController::OnDisable() {
     if (active == Ref<VehicleController>(this)) active.Reset();
@@ -109,6 +117,8 @@ void VehicleController::OnDisable() {
     fallSpeed_ = 0;
     blocked = false;
     gas_ = brakeButton_ = left_ = right_ = handbrake_ = false;
+    wheelSteer = 0;
+    ShowWalkingControls(true);
 }
 
 VehicleController::Command VehicleController::Controls() const {
@@ -167,7 +177,7 @@ bool VehicleController::RotationClear(const Box& box) const {
 // How far the box may go by `move` along its flat forward axis (negative: backwards) before its
 // leading face comes within the skin of something. Already closer, it stays put rather than backing
 // off: a grazing cast can report a wall a little early, and that must not throw the vehicle back.
-float VehicleController::ClearDistance(const Box& box, float move) const {
+float VehicleController::ClearDistance(const Box& box, float move, RaycastHit* nearest) const {
     float cosLimit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * mathf::Deg2Rad);
     Vec3 dir = Flat(box.rotation * Vec3::Forward()) * Sign(move);
     float need = std::fabs(move);
@@ -182,7 +192,10 @@ float VehicleController::ClearDistance(const Box& box, float move) const {
             RaycastHit hit;
             if (!Cast(origin, dir, box.half.z + need + kSkin, hit)) continue;
             if (hit.normal.y >= cosLimit) continue;   // a slope to drive up: the ground check lifts it
-            allowed = std::min(allowed, hit.distance - box.half.z - kSkin);
+            if (hit.distance - box.half.z - kSkin < allowed) {
+                allowed = hit.distance - box.half.z - kSkin;
+                if (nearest) *nearest = hit;
+            }
         }
     return std::max(allowed, 0.0f);
 }
@@ -226,6 +239,28 @@ void VehicleController::PoseWheels() {
     }
 }
 
+// A wall met at a shallow angle: the vehicle keeps the part of its speed along the wall and turns
+// its heading towards the wall's line, so it scrapes along instead of sticking. Head-on it does not.
+bool VehicleController::SlideAlongWall(const Box& box, const RaycastHit& wall, float dt) {
+    if (wallSlideAngle <= 0 || speed == 0) return false;
+    Vec3 n = Vec3(wall.normal.x, 0, wall.normal.z).Normalized();
+    if (n == Vec3::Zero()) return false;
+    Vec3 forward = Flat(box.rotation * Vec3::Forward());
+    Vec3 going = forward * Sign(speed);
+    float into = -Dot(going, n);   // sine of the angle off the wall's line
+    if (into <= 0) return false;
+    float off = std::asin(std::clamp(into, 0.0f, 1.0f)) * mathf::Rad2Deg;
+    if (off > wallSlideAngle) return false;
+    // Turn the way that lines the heading up with the wall (backwards: the tail leads).
+    Vec3 along = (going + n * into).Normalized();
+    float turn = std::clamp(Cross(going, along).y >= 0 ? off : -off, -3 * turnRate * dt, 3 * turnRate * dt);
+    Box turned = box;
+    turned.rotation = Quat::AngleAxis(turn, Vec3::Up()) * box.rotation;
+    if (RotationClear(turned)) Object().SetRotation(turned.rotation);
+    speed *= std::sqrt(std::max(0.0f, 1 - into * into));   // the share along the wall
+    return true;
+}
+
 void VehicleController::OnFrame() {
     if (!active) active = this;   // the vehicle that had the keys is gone: the first one left takes them
     float dt = GetWorld().DeltaTime();
@@ -234,10 +269,15 @@ void VehicleController::OnFrame() {
     UpdateSpeed(c, dt);
 
     // Steering: the heading turns as a car's does, by the front wheels' angle over the wheel base,
-    // capped at turnRate; backwards it turns the other way, standing still not at all.
-    wheelSteer = c.steer * std::clamp(steerAngle, 0.0f, 89.0f);
+    // capped at turnRate; backwards it turns the other way, standing still not at all. The lock
+    // narrows with speed and the wheels take a moment to turn, so a tapped key corrects a little at
+    // speed and a held one turns tightly at walking pace.
+    float speedShare = std::clamp(std::fabs(speed) / std::max(maxSpeed, 0.01f), 0.0f, 1.0f);
+    float lock = std::clamp(steerAngle, 0.0f, 89.0f) * mathf::Lerp(1.0f, std::clamp(steerAtTopSpeed, 0.0f, 1.0f), speedShare);
+    float wantedSteer = c.steer * lock;
+    wheelSteer = steerSpeed > 0 ? mathf::MoveTowards(wheelSteer, wantedSteer, steerSpeed * dt) : wantedSteer;
     float yawRate = speed / std::max(wheelBase, 0.01f) * std::tan(std::fabs(wheelSteer) * mathf::Deg2Rad) * mathf::Rad2Deg;
-    yawRate = std::clamp(yawRate, -turnRate, turnRate) * Sign(c.steer);
+    yawRate = std::clamp(yawRate, -turnRate, turnRate) * Sign(wheelSteer);
     Box box = CurrentBox();
     SceneObject& o = Object();
     if (yawRate != 0) {
@@ -252,11 +292,15 @@ void VehicleController::OnFrame() {
     float move = speed * dt;
     blocked = false;
     if (move != 0) {
-        float clear = ClearDistance(box, move);
+        RaycastHit wall;
+        float clear = ClearDistance(box, move, &wall);
         if (clear < std::fabs(move)) {
-            blocked = true;
-            speed = 0;   // stopped by the wall, not bounced off it
             move = clear * Sign(move);
+            if (!SlideAlongWall(box, wall, dt)) {
+                blocked = true;
+                speed = 0;   // stopped by the wall, not bounced off it
+            }
+            box = CurrentBox();
         }
         o.SetPosition(o.Position() + Flat(box.rotation * Vec3::Forward()) * move);
         distance += move;
@@ -269,7 +313,8 @@ REGISTER_STRUCT(VehicleInput, BD_FIELDS(throttle, steer, brake, reverse));
 
 REGISTER_COMPONENT(VehicleController,
                    BD_FIELDS(maxSpeed, reverseMaxSpeed, acceleration, brakeDeceleration, coastDeceleration, steerAngle,
-                             wheelBase, turnRate, slopeLimit, stepHeight, useKeyboard, input, wheels, steeredWheels,
+                             wheelBase, turnRate, steerAtTopSpeed, steerSpeed, wallSlideAngle, slopeLimit, stepHeight,
+                             useKeyboard, hideWhileDriving, input, wheels, steeredWheels,
                              wheelRadius, speed, distance, wheelSpin, wheelSteer, grounded, blocked),
                    BD_METHODS(GasDown, GasUp, BrakeDown, BrakeUp, LeftDown, LeftUp, RightDown, RightUp, HandbrakeDown,
                               HandbrakeUp));

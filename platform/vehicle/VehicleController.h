@@ -1,7 +1,7 @@
 #pragma once
 // The drivable family car and the bikes: an arcade controller without wheel physics. The vehicle
 // keeps itself upright, turns about its pivot, moves along its forward axis and follows the ground;
-// casts against the level stop it at walls whatever its speed. Its body is a kinematic rigid body
+// casts against the level stop it at walls whatever its speed (a glancing hit turns it along the wall). Its body is a kinematic rigid body
 // (added when the object has none), so trigger zones see it; the object needs a box collider, whose
 // box is also the volume the vehicle keeps clear of the level.
 //
@@ -46,9 +46,15 @@ public:
     float steerAngle = 30;           // degrees: the front wheels at full lock
     float wheelBase = 2.6f;          // turning radius at full lock is wheelBase / tan(steerAngle)
     float turnRate = 90;             // degrees per second: the most the heading turns at speed
+    float steerAtTopSpeed = 1;       // share of the full lock left at maxSpeed (less lock as it speeds up)
+    float steerSpeed = 0;            // degrees per second the front wheels turn towards the lock; 0: at once
+    float wallSlideAngle = 0;        // degrees: a wall met at most this far off its line turns it along
+                                     // the wall instead of stopping it; 0 stops it at every wall
     float slopeLimit = 40;           // degrees: steeper surfaces ahead are walls
     float stepHeight = 0.3f;         // kerbs up to this high are driven over; also how far it snaps down
     bool useKeyboard = true;
+    // Shown only while the vehicle is not driven (the walking stick): hidden while it is enabled.
+    std::vector<Ref<SceneObject>> hideWhileDriving;
     VehicleInput input;              // written by a control script, e.g. the bike hub
 
     // Wheels the content fills; the first `steeredWheels` of them turn with the steering. Each wheel
@@ -91,9 +97,11 @@ private:
     bool Cast(Vec3 origin, Vec3 direction, float length, RaycastHit& hit) const;
     void UpdateSpeed(const Command& c, float dt);
     bool RotationClear(const Box& box) const;
-    float ClearDistance(const Box& box, float move) const;
+    float ClearDistance(const Box& box, float move, RaycastHit* nearest = nullptr) const;
     void FollowGround(float dt);
     void PoseWheels();
+    void ShowWalkingControls(bool show);
+    bool SlideAlongWall(const Box& box, const RaycastHit& wall, float dt);
 
     bool gas_ = false, brakeButton_ = false, left_ = false, right_ = false, handbrake_ = false;
     float fallSpeed_ = 0;

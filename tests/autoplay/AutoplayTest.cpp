@@ -111,29 +111,66 @@ protected:
     fs::path dir_;
 };
 
+// Both ways of playing: the analogue stick and axes, and the keys alone with a person's reaction time.
 TEST_F(AutoplayTest, PlaysTheTenLevelsInOrderFromAFreshInstallWithinTwoThirdsOfEachLimit) {
-    BotRun r = Play();
-    ASSERT_EQ(r.exitCode, 0) << r.Text();
-    const std::regex levelLine(R"(level (\d+): completed, ([0-9.]+) s of (\d+) s \((\d+)%\))");
-    std::vector<int> order;
-    for (const std::string& l : r.lines) {
+    for (const char* mode : {"", "--keys"}) {
+        SCOPED_TRACE(mode);
+        TearDown();
+        SetUp();
+        BotRun r = Play({"--headless", mode});
+        ASSERT_EQ(r.exitCode, 0) << r.Text();
+        const std::regex levelLine(R"(level (\d+): completed, ([0-9.]+) s of (\d+) s \((\d+)%\))");
+        std::vector<int> order;
+        for (const std::string& l : r.lines) {
+            std::smatch m;
+            if (!std::regex_match(l, m, levelLine)) continue;
+            SCOPED_TRACE(l);
+            order.push_back(std::stoi(m[1]));
+            double used = std::stod(m[2]), limit = std::stod(m[3]);
+            EXPECT_GT(used, 0);
+            EXPECT_LE(used, limit * 2 / 3);
+        }
+        EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << r.Text();
+        EXPECT_TRUE(std::regex_match(r.Line("story:"),
+                                     std::regex(R"(story: 10 of 10 levels completed; [0-9.]+ s of game time in [0-9.]+ s of wall )"
+                                                R"(time \(\d+x real time\), \d+ frames; peak memory [0-9.]+ MB)")))
+            << r.Text();
+        // Every level's sight figures, and the story's, within what a player needs.
         std::smatch m;
-        if (!std::regex_match(l, m, levelLine)) continue;
-        SCOPED_TRACE(l);
-        order.push_back(std::stoi(m[1]));
-        double used = std::stod(m[2]), limit = std::stod(m[3]);
-        EXPECT_GT(used, 0);
-        EXPECT_LE(used, limit * 2 / 3);
+        std::string sight = r.lines.back();
+        ASSERT_TRUE(std::regex_match(sight, m, std::regex(R"(sight: in view ([0-9.]+)% of (\d+) frames, longest out of sight )"
+                                                          R"(([0-9.]+) s, camera inside a wall (\d+) frames, longest )"
+                                                          R"(stand-still with the controls held ([0-9.]+) s)")))
+            << sight;
+        EXPECT_GE(std::stod(m[1]), 99.0);
+        EXPECT_GT(std::stol(m[2]), 1000);
+        EXPECT_LE(std::stod(m[3]), 0.3);
+        EXPECT_EQ(m[4], "0");
+        EXPECT_LE(std::stod(m[5]), 1.0);
+        EXPECT_EQ(r.Line("  sight:").find("below"), std::string::npos);
+        // What the player's progress holds afterwards: consent given, every level unlocked, the last one picked.
+        EXPECT_EQ(Stored("PolicyAgreed"), 1);
+        for (int n = 1; n <= 10; ++n) EXPECT_EQ(Stored("Level" + std::to_string(n)), 1) << "Level" << n;
+        EXPECT_EQ(Stored("SelectedLevel"), 9);
     }
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << r.Text();
-    EXPECT_TRUE(std::regex_match(r.lines.back(),
-                                 std::regex(R"(story: 10 of 10 levels completed; [0-9.]+ s of game time in [0-9.]+ s of wall )"
-                                            R"(time \(\d+x real time\), \d+ frames; peak memory [0-9.]+ MB)")))
-        << r.lines.back();
-    // What the player's progress holds afterwards: consent given, every level unlocked, the last one picked.
-    EXPECT_EQ(Stored("PolicyAgreed"), 1);
-    for (int n = 1; n <= 10; ++n) EXPECT_EQ(Stored("Level" + std::to_string(n)), 1) << "Level" << n;
-    EXPECT_EQ(Stored("SelectedLevel"), 9);
+}
+
+// A camera that does not follow her (fixed high behind the house) hides her behind its wall: the
+// story is finished, but the run fails and says so.
+TEST_F(AutoplayTest, FailsTheRunWhenTheCameraLosesSightOfHer) {
+    EditScene("GamePlay", [](json& s) {
+        json& rig = ObjectAt(s, "TPCam");
+        rig["components"] = json::array();
+        rig["position"] = {0, 8, -10};
+        rig["rotation"] = {30, 0, 0};
+        ObjectAt(s, "TPCam/Camera")["components"] = json::array({json{{"component", "Camera"}}});
+        ObjectAt(s, "TPCam/Camera")["position"] = {0, 0, 0};
+    });
+    BotRun r = Play();
+    EXPECT_EQ(r.exitCode, 1) << r.Text();
+    EXPECT_EQ(Stored("Level10"), 1);
+    EXPECT_NE(r.lines.back().find("— below what a player needs"), std::string::npos) << r.Text();
+    EXPECT_TRUE(std::regex_search(r.Line("  sight:"), std::regex(R"(longest out of sight [0-9]*[1-9][0-9]*\.)"))) << r.Text();
 }
 
 // Content a player could not finish: the bot stops, says why, and the run fails.

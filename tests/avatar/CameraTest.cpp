@@ -3,6 +3,9 @@
 
 #include "avatar/CameraCollision.h"
 #include "avatar/CameraFollowed.h"
+#include "avatar/CameraSeeThrough.h"
+#include "platform/engine/Renderer.h"
+#include "platform/physics/Collider.h"
 #include "avatar/arrowLookat.h"
 #include "avatar/switchCamera.h"
 #include "tests/avatar/AvatarFixture.h"
@@ -106,6 +109,96 @@ TEST_F(RigTest, NothingMovesWhileTheGameIsPaused) {
     ExpectNear(pivot->Position(), position, 0);
     ExpectNear(pivot->EulerAngles(), euler, 1e-4f);
     ExpectNear(cam->LocalPosition(), camera, 0);
+}
+
+// The settings the game's content turns on. Catches a camera that lags inside a wall that came
+// between (it must be in front at once), jumps back out, sees past a wall end beside its line, or sits
+// 1 unit behind a wall that is nearer than that.
+TEST_F(RigTest, WithPullInAtOnceAndAProbeTheCameraStaysInFrontOfWalls) {
+    Build({0, 1.5f, 0});
+    dolly->CollisionValue = 0.85f;
+    dolly->minDistance = 0.3f;
+    dolly->pullInAtOnce = true;
+    dolly->probeRadius = 0.2f;
+    Frames(2);
+    SceneObject& wall = Box("Wall", {0, 1.5f, -2.1f}, {4, 4, 0.2f});   // its face 2 behind the pivot
+    Frames(1);
+    EXPECT_NEAR(cam->LocalPosition().z, -2 * 0.85f, 1e-3f);   // in front of it on the first frame
+    wall.SetActive(false);
+    Frames(1);
+    EXPECT_GT(cam->LocalPosition().z, -2.5f);   // back out gently
+    Run(2);
+    ExpectNear(cam->LocalPosition(), {0, 0, -4}, 1e-3f);
+    // A wall end 0.15 to the side of the centre line: only the probe's side lines meet it.
+    Box("Wall end", {0.15f + 1, 1.5f, -3}, {2, 4, 0.2f});
+    Frames(1);
+    EXPECT_GT(cam->LocalPosition().z, -2.9f + 0.2f);
+    // A wall right behind her: nearer than the old one unit, and the camera stays in front of it.
+    Box("Close wall", {0, 1.5f, -0.6f}, {4, 4, 0.2f});
+    Frames(1);
+    EXPECT_GT(cam->LocalPosition().z, -0.5f);
+}
+
+// Catches a rig that never comes back behind her, swings while the player looks around, chases
+// her while she walks slowly up to something, spins when she runs straight at the camera, or glides
+// across the level when she is put somewhere else.
+TEST_F(RigTest, EasesBackBehindHerWhileSheRunsAndSnapsOntoHerWhenSheIsPutElsewhere) {
+    Build({0, 1.5f, 0});
+    rig->recentreAfter = 1;
+    rig->recentreSpeed = 60;
+    rig->snapDistance = 5;
+    Frames(1);
+    follow->SetRotation(Quat::Euler(0, 90, 0));   // she faces +x; the rig looks along +z
+    auto runFor = [&](float seconds, Vec3 velocity) {
+        for (int i = 0, n = int(seconds / kFrame); i < n; ++i) {
+            follow->SetPosition(follow->Position() + velocity * kFrame);
+            Frames(1);
+        }
+    };
+    runFor(2, {0, 0, 0});
+    EXPECT_NEAR(rig->rotY, 0, 1e-3f);           // standing: the view holds
+    runFor(0.9f, {1, 0, 0});
+    EXPECT_NEAR(rig->rotY, 0, 1e-3f);           // walking up to something slowly: it holds
+    runFor(1, {8, 0, 0});
+    EXPECT_NEAR(rig->rotY, 60, 1.5f);           // running: 60 degrees a second towards her heading
+    runFor(1, {8, 0, 0});
+    EXPECT_NEAR(rig->rotY, 90, 1e-3f);          // and no further
+    In().SetAxis("Mouse X", 0.5f);
+    follow->SetRotation(Quat::Euler(0, 0, 0));
+    runFor(0.5f, {0, 0, 8});
+    float looked = rig->rotY;
+    EXPECT_GT(looked, 90);                      // the player's look wins
+    In().SetAxis("Mouse X", 0);
+    follow->SetRotation(Quat::Euler(0, looked + 180, 0));   // running straight at the camera
+    runFor(2, {0, 0, -8});
+    EXPECT_NEAR(rig->rotY, looked, 1e-3f);
+    follow->SetPosition({40, 1.5f, 40});
+    Frames(1);
+    ExpectNear(pivot->Position(), follow->Position(), 1e-4f);
+}
+
+// Catches a wall between the camera and her that stays opaque, her own body taken for a wall,
+// and a wall that stays faded after the view has cleared.
+TEST_F(AvatarFixture, WhatStandsBetweenTheCameraAndHerFadesOutAndBackIn) {
+    SceneObject& mother = world.CreateObject("Mother");
+    SceneObject& head = world.CreateObject("Head", &mother);
+    head.SetLocalPosition({0, 1.6f, 0});
+    mother.AddComponent<CapsuleCollider>().center = {0, 1, 0};
+    SceneObject& cam = world.CreateObject("Camera");
+    cam.SetPosition({0, 2, -5});
+    auto& see = cam.AddComponent<CameraSeeThrough>();
+    see.target = head;
+    see.subject = mother;
+    SceneObject& wall = Box("Shelf", {0, 1.5f, -2.5f}, {3, 3, 0.4f});
+    auto& paint = wall.AddComponent<MeshRenderer>();
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(paint.fade, see.fadedAlpha);
+    wall.SetPosition({10, 1.5f, -2.5f});   // out of the way
+    Run(0.1f);
+    EXPECT_GT(paint.fade, see.fadedAlpha);
+    EXPECT_LT(paint.fade, 1);              // coming back, not popping
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(paint.fade, 1);
 }
 
 class SwitchCameraTest : public AvatarFixture {

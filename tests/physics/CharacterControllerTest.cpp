@@ -72,6 +72,40 @@ TEST_F(CharacterControllerTest, SlidesAlongAWall) {
     EXPECT_NEAR(p.x, 3.0f, 0.05f);
 }
 
+// Catches a capsule that wedges on the corner of a table or a fridge it creeps into (small moves,
+// as when she turns or walks slowly: the skin used to eat each of them), and one that is let through
+// or round a flat wall it walks square into.
+TEST_F(CharacterControllerTest, RoundsACornerItCreepsIntoButNotAFlatWall) {
+    struct Case {
+        const char* what;
+        Vec3 centre, size;   // the block; she starts at the origin touching it
+        Vec3 move;           // each move
+        float onward;        // at least this far along the move's direction after 60 moves
+    } cases[] = {
+        {"diagonally into a corner", {0.75f, 1, -0.4f}, {0.8f, 2, 0.8f}, Vec3(0.00707f, -0.05f, 0.00707f), 0.45f},
+        {"square into a wall", {0.85f, 1, 0}, {1, 2, 20}, {0.1f, -0.05f, 0}, -0.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& block = Box("Block", c.centre, c.size);
+        CharacterController& cc = Walker("Mother", {0, 0, 0});
+        cc.radius = 0.35f;
+        cc.height = 1.8f;
+        cc.center = {0, 0.9f, 0};
+        world.Tick(1 / 60.0f);
+        Vec3 start = cc.Object().Position();
+        Walk(cc, 60, c.move);
+        Vec3 moved = cc.Object().Position() - start;
+        Vec3 along = Vec3(c.move.x, 0, c.move.z).Normalized();
+        float onward = Dot(Vec3(moved.x, 0, moved.z), along);
+        if (c.onward >= 0) EXPECT_GT(onward, c.onward);
+        else EXPECT_LT(std::fabs(moved.x), 0.02f);   // stays against the wall
+        world.Destroy(block);
+        world.Destroy(cc.Object());
+        world.Tick(1 / 60.0f);
+    }
+}
+
 struct StepCase {
     float height;
     bool stepsUp;

@@ -9,6 +9,9 @@
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/PhysicsQueries.h"
+#include "platform/vehicle/ReverseHint.h"
+#include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace bd::test {
@@ -64,6 +67,12 @@ public:
         world.Tick(kDt);
     }
 };
+
+void ExpectNearVec(Vec3 a, Vec3 b, float tolerance = 0.05f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
 
 float Heading(const VehicleController& car) { return mathf::DeltaAngle(0, car.Object().EulerAngles().y); }
 
@@ -575,6 +584,163 @@ TEST_F(VehicleTest, TriggerZonesSeeTheVehicleDriveThrough) {
     EXPECT_GT(car.Object().Position().z, 20.0f);
     EXPECT_EQ(events, (std::vector<std::string>{"enter Car", "exit Car"}));
     EXPECT_TRUE(car.Object().GetComponent<RigidBody>()->isKinematic);
+}
+
+// ---------------------------------------------------------------- handling for digital keys
+
+// Catches a lock that stays full at speed (a tapped key throws the car across the street), wheels
+// that jump to full lock in one frame, and a lock that narrows even at walking pace.
+TEST_F(VehicleTest, SteeringNarrowsWithSpeedAndTheWheelsTakeAMomentToTurn) {
+    VehicleController& car = Car();
+    car.maxSpeed = 16;
+    car.steerAngle = 38;
+    car.steerAtTopSpeed = 0.25f;
+    car.steerSpeed = 150;
+    car.input.steer = 1;
+    Run(0.1f);
+    EXPECT_NEAR(car.wheelSteer, 15, 0.5f);   // 150 degrees a second for a tenth of one
+    Run(0.4f);
+    EXPECT_FLOAT_EQ(car.wheelSteer, 38);     // standing: the full lock
+    car.input.throttle = 1;
+    Run(6);
+    ASSERT_FLOAT_EQ(car.speed, 16);
+    EXPECT_NEAR(car.wheelSteer, 38 * 0.25f, 0.01f);
+    // The heading turns by speed over the turning radius the narrowed lock gives.
+    float before = car.Object().EulerAngles().y;
+    Run(0.5f);
+    float turned = mathf::DeltaAngle(before, car.Object().EulerAngles().y);
+    float expected = 16 / car.wheelBase * std::tan(38 * 0.25f * mathf::Deg2Rad) * mathf::Rad2Deg * 0.5f;
+    EXPECT_NEAR(turned, expected, 1.0f);
+    car.input.steer = 0;
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(car.wheelSteer, 0);
+}
+
+struct GlancingCase {
+    const char* what;
+    float heading;   // degrees off the wall's line, towards the wall
+    bool slides;
+};
+
+const GlancingCase kGlancing[] = {
+    {"a glancing hit", 20, true},
+    {"a hit at the slide angle's edge", 35, true},
+    {"a head-on hit", 70, false},
+};
+
+// Catches a car that sticks to every wall it brushes (or one that bounces or tunnels into it), and
+// a head-on hit that slides instead of stopping.
+TEST_F(VehicleTest, AGlancingWallHitSlidesAlongTheWallAndAHeadOnOneStops) {
+    for (const GlancingCase& c : kGlancing) {
+        SCOPED_TRACE(c.what);
+        SceneObject& wall = Block("Wall", {4.1f, 1.5f, 0}, {0.2f, 3, 200});   // its face at x = 4
+        VehicleController& car = Car();
+        car.wallSlideAngle = 40;
+        car.maxSpeed = 8;
+        car.Object().SetRotation(Quat::Euler(0, c.heading, 0));
+        car.input.throttle = 1;
+        float maxX = -1e9f;
+        Run(4, kDt, [&] {
+            for (float x : {-0.9f, 0.9f})
+                for (float z : {-kHalfLength, kHalfLength})
+                    maxX = std::max(maxX, car.Object().TransformPoint({x, 0.35f, z}).x);
+        });
+        EXPECT_LT(maxX, 4.0f);
+        if (c.slides) {
+            EXPECT_GT(car.Object().Position().z, 10.0f);   // went on along the wall
+            EXPECT_LT(std::fabs(Heading(car)), 3.0f);      // lined up with it
+            EXPECT_GT(car.speed, 4.0f);
+            EXPECT_FALSE(car.blocked);
+        } else {
+            EXPECT_FLOAT_EQ(car.speed, 0);
+            EXPECT_TRUE(car.blocked);
+        }
+        world.Destroy(car.Object());
+        world.Destroy(wall);
+        world.Tick(kDt);
+    }
+}
+
+// Catches the walking stick left on screen beside the pedals, and a stick that stays hidden after
+// the mother gets out.
+TEST_F(VehicleTest, HidesTheWalkingControlsWhileDriven) {
+    SceneObject& stick = world.CreateObject("Stick");
+    VehicleController& car = Car();
+    car.Object().SetActive(false);
+    car.hideWhileDriving.push_back(stick);
+    world.Tick(kDt);
+    EXPECT_TRUE(stick.ActiveSelf());
+    car.Object().SetActive(true);
+    world.Tick(kDt);
+    EXPECT_FALSE(stick.ActiveSelf());
+    car.Object().SetActive(false);
+    world.Tick(kDt);
+    EXPECT_TRUE(stick.ActiveSelf());
+}
+
+// Catches a hint that shows at boarding (before the car has moved), never shows, stays for ever,
+// or comes back at every stop.
+TEST_F(VehicleTest, TheReverseHintShowsOnceWhenTheCarFirstStops) {
+    VehicleController& car = Car();
+    SceneObject& line = world.CreateObject("Hint");
+    line.SetActive(false);
+    auto& hint = world.CreateObject("Canvas").AddComponent<ReverseHint>();
+    hint.vehicle = car.Object();
+    hint.hint = line;
+    hint.seconds = 2;
+    Run(1);
+    EXPECT_FALSE(line.ActiveSelf());   // standing since boarding: not yet
+    car.input.throttle = 1;
+    Run(1);
+    car.input.throttle = 0;
+    car.input.brake = 1;
+    Run(1);
+    EXPECT_TRUE(line.ActiveSelf());
+    Run(1.5f);
+    EXPECT_FALSE(line.ActiveSelf());
+    car.input.brake = 0;
+    car.input.throttle = 1;
+    Run(1);
+    car.input.throttle = 0;
+    car.input.brake = 1;
+    Run(1);
+    EXPECT_FALSE(line.ActiveSelf());
+}
+
+// ---------------------------------------------------------------- chase camera
+
+// Catches a chase camera that sits behind (or inside) a wall with the car out of sight, that takes
+// the car itself for a wall, that jumps back out when the way clears, and one that glides in from
+// wherever it was left when it is switched on.
+TEST_F(VehicleTest, TheChaseCameraStaysInFrontOfWallsAndStartsOnItsSpot) {
+    VehicleController& car = Car();
+    SceneObject& rider = world.CreateObject("Rider");
+    rider.SetParent(&car.Object());
+    rider.AddComponent<CapsuleCollider>().center = {0, 1, -1.5f};   // sits in the car, on the line
+    SceneObject& rig = world.CreateObject("CarCam");
+    rig.SetPosition({50, 50, 50});
+    rig.SetActive(false);
+    auto& cam = rig.AddComponent<VehicleCamera>();
+    cam.target = car.Object();
+    cam.distance = 7;
+    cam.height = 3;
+    cam.followSpeed = 6;
+    cam.lookHeight = 1.5f;
+    rig.SetActive(true);
+    world.Tick(kDt);
+    ExpectNearVec(rig.Position(), {0, 3, -7});   // on its spot on the first frame, the rider ignored
+    SceneObject& wall = Block("Wall", {0, 1.5f, -4.1f}, {20, 3, 0.2f});   // its face at z = -4
+    world.Tick(kDt);
+    EXPECT_GT(rig.Position().z, -4 + 0.3f);   // in front of the wall at once, not in it
+    Vec3 roof{0, 1.5f, 0};
+    RaycastHit hit;
+    EXPECT_FALSE(Linecast(world, rig.Position(), roof - Vec3(0, 0, 0.3f), &hit) && hit.collider->Object().Name() == "Wall");
+    world.Destroy(wall);
+    world.Tick(kDt);
+    float justCleared = rig.Position().z;
+    EXPECT_GT(justCleared, -5.0f);   // eases out, no jump
+    Run(2);
+    ExpectNearVec(rig.Position(), {0, 3, -7});
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/autoplay/Bot.h"
+#include "level/Manager.h"
+#include "platform/ads/AdPresenter.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/World.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsQueries.h"
+
+namespace bd::autoplay {
+
+namespace {
+
+constexpr double kSolidsEvery = 1.0;      // seconds between two looks at the level's geometry
+constexpr float kAspect = 16.0f / 9.0f;   // the window the game is played in
+constexpr float kStillStep = 0.002f;      // metres a frame: less than this is standing still
+
+bool Inside(const ColliderShape& s, Vec3 p) {
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            Vec3 l = s.rotation.Inverse() * (p - s.center);
+            return std::fabs(l.x) < s.halfExtents.x && std::fabs(l.y) < s.halfExtents.y && std::fabs(l.z) < s.halfExtents.z;
+        }
+        case ShapeKind::Sphere: return (p - s.center).Magnitude() < s.radius;
+        case ShapeKind::Capsule: {
+            Vec3 a, b;
+            s.CapsuleSegment(a, b);
+            Vec3 ab = b - a;
+            float t = Dot(ab, ab) > 1e-8f ? std::clamp(Dot(p - a, ab) / Dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+            return (p - (a + ab * t)).Magnitude() < s.radius;
+        }
+    }
+    return false;
+}
+
+bool Under(const SceneObject& o, const SceneObject& root) {
+    for (const SceneObject* p = &o; p; p = p->Parent())
+        if (p == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Bot::InsideSolid(Vec3 p, const SceneObject* car) {
+    if (now_ - solidsAt_ >= kSolidsEvery || solidsAt_ < 0) {
+        solids_ = CollectStaticShapes(w_);
+        solidsAt_ = now_;
+    }
+    for (const ColliderShape& s : solids_)
+        if (Inside(s, p)) return true;
+    // The car is no static geometry (a kinematic body), but a view from inside it shows nothing.
+    if (car && car->ActiveInHierarchy())
+        if (auto* box = car->GetComponent<BoxCollider>(); box && box->Enabled() && Inside(box->WorldShape(), p)) return true;
+    return false;
+}
+
+// Nothing solid between the camera and the point but the subject itself (her own capsule, the
+// box she carries, the car's body and wheels).
+bool Bot::ClearLine(Vec3 from, Vec3 to, const SceneObject& subject) {
+    Vec3 d = to - from;
+    float length = d.Magnitude();
+    if (length < 1e-4f) return true;
+    d = d / length;
+    float done = 0;
+    for (int i = 0; i < 16 && done < length; ++i) {
+        RaycastHit h;
+        if (!Raycast(w_, from + d * done, d, length - done, &h)) return true;
+        if (!h.collider || !Under(h.collider->Object(), subject)) {
+            lastBlocker_ = h.collider ? h.collider->Object().Path() : std::string("?");
+            return false;
+        }
+        done += h.distance + 1e-3f;
+    }
+    return true;
+}
+
+// After every frame of play: is the one the player plays in the camera's view with a clear line to
+// it, is the camera inside a wall, does she stand still while a key or the stick is held.
+void Bot::Watch() {
+    Manager* m = manager_.Get();
+    bool playing = m && playing_ >= 0 && playing_ < static_cast<int>(results_.size()) && levelStart_ >= 0 && !recorded_ &&
+                   w_.TimeScale() > 0 && !GetAdPresenter(w_).IsShowing() && m->MotherControls && m->CarControls;
+    if (!playing) {
+        lastBodyValid_ = false;
+        return;
+    }
+    SightFigures& f = results_[playing_].sight;
+    float dt = w_.DeltaTime();
+    bool driving = !m->MotherControls->ActiveSelf();
+    SceneObject& body = driving ? *m->CarControls : *m->MotherControls;
+    Vec3 mark = body.Position();
+    if (driving) {
+        if (auto* box = body.GetComponent<BoxCollider>()) mark = box->GetBounds().center + Vec3::Up() * (box->GetBounds().extents.y - 0.05f);
+    } else if (auto* cc = body.GetComponent<CharacterController>()) {
+        Bounds b = cc->GetBounds();
+        mark = b.center + Vec3::Up() * (b.extents.y - 0.15f);   // her head
+    }
+    ++f.frames;
+    bool seen = false;
+    const char* why = "no camera";
+    if (Camera* cam = MainCamera(w_)) {
+        const SceneObject& c = cam->Object();
+        Vec3 to = mark - c.Position();
+        float z = Dot(to, c.Forward()), x = Dot(to, c.Right()), y = Dot(to, c.Up());
+        float half = std::tan(cam->fieldOfView * 0.5f * mathf::Deg2Rad);
+        bool inView = z > cam->near && std::fabs(y) <= z * half && std::fabs(x) <= z * half * kAspect;
+        seen = inView && ClearLine(c.Position(), mark, body);
+        why = !inView ? "out of the camera's view" : "behind something";
+        if (inView && !seen) blockerNote_ = " (" + lastBlocker_ + ")";
+        else blockerNote_.clear();
+        if (InsideSolid(c.Position(), m->CarControls.Get())) {
+            if (!f.cameraInside) Trace("the camera " + c.Path() + " is inside a wall at " + Where(c.Position()));
+            ++f.cameraInside;
+        }
+    }
+    if (seen) {
+        ++f.seen;
+        f.blockedFor = 0;
+    } else {
+        if (f.blockedFor < kLongestBlocked && f.blockedFor + dt >= kLongestBlocked)
+            Trace(std::string(driving ? "the car" : "the mother") + " at " + Where(mark) + " is " + why + blockerNote_ + " of " +
+                  (MainCamera(w_) ? MainCamera(w_)->Object().Path() + " at " + Where(MainCamera(w_)->Object().Position()) : ""));
+        f.blockedFor += dt;
+        f.longestBlocked = std::max(f.longestBlocked, f.blockedFor);
+    }
+    // Standing still with the controls held: wedged somewhere.
+    bool held = false;
+    if (!driving) {
+        held = stickHeld_ || held_[static_cast<size_t>(Key::W)] || held_[static_cast<size_t>(Key::A)] ||
+               held_[static_cast<size_t>(Key::S)] || held_[static_cast<size_t>(Key::D)];
+    }
+    Vec3 at = body.Position();
+    bool still = lastBodyValid_ && FlatDistance(at, lastBody_) < kStillStep;
+    if (held && still && w_.GameTime() >= holdUntil_) {
+        if (f.stillFor < kLongestStill && f.stillFor + dt >= kLongestStill)
+            Trace("the mother stands still at " + Where(at) + " with the controls held");
+        f.stillFor += dt;
+        f.longestStill = std::max(f.longestStill, f.stillFor);
+    } else {
+        f.stillFor = 0;
+    }
+    lastBody_ = at;
+    lastBodyValid_ = true;
+}
+
+}  // namespace bd::autoplay
