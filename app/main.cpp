@@ -11,6 +11,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Driver.h"
+#include "app/NavBake.h"
 #include "app/Options.h"
 #include "app/Reachability.h"
 #include "platform/ads/AdPresenter.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
+#include "platform/nav/NavSystem.h"
 
 namespace fs = std::filesystem;
 using namespace bd;
@@ -35,6 +37,8 @@ int Validate(const std::string& dir) {
     try {
         auto content = JsonContent::Open(dir);
         auto problems = content->ValidateAll();
+        if (problems.empty())
+            for (auto& p : NavBakeProblems(dir)) problems.push_back(p);
         for (auto& p : problems) std::cout << p << "\n";
         if (!problems.empty()) {
             std::cout << problems.size() << " problem(s) in " << dir << "\n";
@@ -67,6 +71,7 @@ bool Start(World& world, const Options& o) {
         return false;
     }
     world.SetSceneSource(content);
+    SetNavBakeFolder(NavBakeFolderOf(contentDir));
     LoadAppConfig(world, contentDir);
     world.GetDevice().internetReachable = HasDefaultRoute();   // the driver's `online` overrides it
 
@@ -132,6 +137,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.validate) return Validate(o.validateDir.empty() ? FindContent(o.contentDir) : o.validateDir);
+    if (o.bake) return BakeNavigation(o.validateDir.empty() ? FindContent(o.contentDir) : o.validateDir, std::cout);
     World world;
     SetAdSeed(o.seed);   // the ad stand-ins fill by this seed, so runs repeat
     bool reportsOnStdout = o.driver.has_value() || o.autoplay;
