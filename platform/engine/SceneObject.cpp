@@ -70,6 +70,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     transformVersion_ += 1 + (parent_ ? parent_->PoseVersion() : 0);
     NoteChange();
     parent_ = parent;
+    if (poseWatched_) WatchPose();   // the new ancestors move it too
     if (parent_) parent_->children_.push_back(this);
     else world_->roots_.push_back(this);
     if (keepWorldPose) {
@@ -80,6 +81,17 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
                            ps.z != 0 ? scale.z / ps.z : scale.z);
     }
     if (!building_) world_->Propagate(*this, parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::WatchPose() {
+    // An ancestor that is watched already has its own ancestors watched.
+    poseWatched_ = true;
+    for (SceneObject* o = parent_; o && !o->poseWatched_; o = o->parent_) o->poseWatched_ = true;
+}
+
+void SceneObject::QueueMove() {
+    moveQueued_ = true;
+    world_->movedObjects_.emplace_back(this);
 }
 
 Quat SceneObject::Rotation() const {

@@ -67,8 +67,9 @@ public:
     Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
     // Grows whenever this object's world pose may have changed (its own or an ancestor's transform,
     // or its parent). Services that mirror poses (physics) compare it instead of recomputing poses.
-    // Grows with every change to any object's pose, activity or components, in any world: a query
-    // that finds it unchanged since its last look may trust what it saw.
+    // Grows with every change to any object's parent, activity or components, in any world: a query
+    // that finds it unchanged since its last look may trust what it saw, apart from the moves of
+    // watched objects (see WatchPose).
     static uint64_t ChangeEpoch() { return changeEpoch_; }
     static void NoteChange() { ++changeEpoch_; }
     uint64_t PoseVersion() const {
@@ -76,6 +77,11 @@ public:
         for (const SceneObject* p = parent_; p; p = p->parent_) v += p->transformVersion_;
         return v;
     }
+    // Services that mirror poses (physics) watch the objects they mirror: a move of a watched object
+    // (or of an ancestor, which is watched with it) is queued on the world once until taken, so that
+    // they bring up to date what moved instead of everything. Watching is never undone.
+    void WatchPose();
+    bool PoseWatched() const { return poseWatched_; }
     void Translate(Vec3 delta, bool worldSpace = false);
     void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
@@ -137,9 +143,17 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     uint64_t transformVersion_ = 0;   // see PoseVersion
+    bool poseWatched_ = false;        // see WatchPose
+    bool moveQueued_ = false;         // on the world's list of moved objects, not yet taken
     static inline uint64_t changeEpoch_ = 0;
-    void Touch() { ++transformVersion_, ++changeEpoch_; }
+    void QueueMove();
+    void Touch() {
+        ++transformVersion_;
+        if (poseWatched_ && !moveQueued_) QueueMove();
+    }
 };
+
+inline bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
 
 template <class T>
 void RegisterComponentType(const char* name, std::vector<FieldInfo> fields, std::vector<MethodInfo> methods) {

@@ -150,6 +150,14 @@ public:
         device_.backend = backend_.get();   // the device opens URLs through whichever backend is current
     }
     Backend& GetBackend() { return *backend_; }
+    // Watched objects (SceneObject::WatchPose) moved since the last call, each once; handles, as some
+    // may have been destroyed since. The caller walks their children itself.
+    void TakeMovedObjects(std::vector<Ref<SceneObject>>& out) {
+        out.swap(movedObjects_);
+        movedObjects_.clear();
+        for (auto& r : out)
+            if (SceneObject* o = r.Get()) o->moveQueued_ = false;
+    }
     template <class T> T* GetSystem() const {
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
@@ -245,6 +253,7 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Backend> backend_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::vector<Ref<SceneObject>> movedObjects_;   // see TakeMovedObjects
 
     std::vector<std::string> log_, errors_;
     std::function<void(const std::string&, bool)> echo_;
