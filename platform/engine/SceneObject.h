@@ -51,13 +51,13 @@ public:
     void SetLocalScale(Vec3 s) { localScale_ = s, Touch(); }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e), Touch(); }
-    Vec3 Position() const;
+    Vec3 Position() const { return WorldPose().position; }
     void SetPosition(Vec3 p);
-    Quat Rotation() const;
+    Quat Rotation() const { return WorldPose().rotation; }
     void SetRotation(Quat q);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const { return WorldPose().scale; }
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
@@ -143,6 +143,20 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     uint64_t transformVersion_ = 0;   // see PoseVersion
+    // The world pose as of pose version `version`: worked out again only after a change above.
+    struct CachedPose {
+        uint64_t version = ~uint64_t{0};
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    mutable CachedPose pose_;
+    const CachedPose& WorldPose() const {
+        const uint64_t v = PoseVersion();
+        if (v != pose_.version) UpdateWorldPose(v);
+        return pose_;
+    }
+    void UpdateWorldPose(uint64_t version) const;
     bool poseWatched_ = false;        // see WatchPose
     bool moveQueued_ = false;         // on the world's list of moved objects, not yet taken
     static inline uint64_t changeEpoch_ = 0;

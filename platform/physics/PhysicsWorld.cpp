@@ -531,8 +531,22 @@ struct PhysicsWorld::Impl {
     // objects that moved since the last sync are, and the bodies (a handful, whose velocities scripts
     // set between steps).
     void SyncForQuery() {
-        if (SceneObject::ChangeEpoch() != syncedEpoch || world.Frame() != syncedFrame) return Sync();
+        if (SceneObject::ChangeEpoch() != syncedEpoch) return Sync();
+        if (world.Frame() != syncedFrame) {
+            syncedFrame = world.Frame();
+            if (!SettingsUnchanged()) return Sync();
+        }
         SyncMoved();
+    }
+
+    // The once-a-frame look at every collider: the settings a script may have written directly.
+    bool SettingsUnchanged() {
+        for (auto& e : colliders) {
+            if (e->dead || e->role == Role::Out) continue;
+            Collider* c = e->ref.Get();
+            if (!c || !(InputsOf(*c) == e->inputs)) return false;
+        }
+        return true;
     }
     uint64_t syncedEpoch = ~uint64_t{0};
     int64_t syncedFrame = -1;
@@ -643,7 +657,11 @@ struct PhysicsWorld::Impl {
             if (e->object && !e->object->getBroadphaseHandle())
                 dynamics->addCollisionObject(e->object.get(), kFixedGroup, kMovingGroup);
         pendingFixed.clear();
-        if (batch) broadphase.m_sets[0].optimizeTopDown();
+        if (!batch) return;
+        // The broadphase moves proxies that stay still into its set of fixed ones over its next
+        // passes; run those now and balance that set, which every ray cast walks.
+        for (int i = 0; i < 3; ++i) broadphase.calculateOverlappingPairs(&dispatcher);
+        broadphase.m_sets[1].optimizeTopDown();
     }
 
     // ---- the step
