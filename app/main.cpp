@@ -14,6 +14,7 @@
 #include "app/NavBake.h"
 #include "app/Options.h"
 #include "app/Reachability.h"
+#include "app/WindowLoader.h"
 #include "platform/ads/AdPresenter.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/engine/AppConfig.h"
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     if (botHeadless) std::cerr << "busyday: there is no display here; the bot plays headless\n";
     if (!o.headless && !botHeadless) {
         std::string why;
-        auto opened = WindowBackend::Open(world, WindowOptions{}, &why);
+        auto opened = OpenWindowModule(world, WindowOptions{}, &why);
         if (opened) {
             if (!opened->Notes().empty()) std::cerr << opened->Notes();
             window = opened.get();

@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +89,7 @@ BENCHMARK(BM_StoryAutoplay_OneCore)->UseManualTime()->Unit(benchmark::kMilliseco
 
 // From starting the process to its first frame done (and exiting right after it).
 void BM_StartToFirstFrame(benchmark::State& state) {
+    std::vector<double> cpu;
     for (auto _ : state) {
         fs::remove_all(DataDir());
         std::string dir = DataDir().string();
@@ -98,9 +101,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         auto start = Clock::now();
         pid_t pid = 0;
         int status = 0;
+        rusage usage{};
         bool ok = posix_spawn(&pid, Exe(), &files, nullptr, const_cast<char**>(argv), environ) == 0 &&
-                  waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                  wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        // The processor time the start took: what the start costs, whatever else the machine is doing.
+        cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3);
         posix_spawn_file_actions_destroy(&files);
         if (!ok) {
             state.SkipWithError("busyday did not run");
@@ -108,6 +115,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         }
     }
     fs::remove_all(DataDir());
+    if (!cpu.empty()) {
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["cpu_ms_median"] = cpu[cpu.size() / 2];
+    }
     state.counters["target_ms"] = 25;
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

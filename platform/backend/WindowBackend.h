@@ -38,6 +38,8 @@ struct SyntheticEvent {
 class WindowBackend : public Backend {
 public:
     // Opens the window on `world`; nullptr with the reason when there is no display or no OpenGL 3.3.
+    // The program reaches it through OpenWindowModule (the window module is loaded on demand); the
+    // members it calls on the result are virtual, so that it links none of this module's symbols.
     static std::unique_ptr<WindowBackend> Open(World& world, const WindowOptions& options, std::string* why);
     ~WindowBackend() override;
 
@@ -49,10 +51,10 @@ public:
     bool Screenshot(const std::string& path, std::string* why) override;
 
     // Handles every waiting event: keys, pointers (buttons are clicked here), resize, F11, close.
-    void PumpEvents();
-    bool Minimised() const;
+    virtual void PumpEvents();
+    virtual bool Minimised() const;
     // Blocks, handling events, until the window is shown again or closed.
-    void WaitWhileMinimised();
+    virtual void WaitWhileMinimised();
     void Push(const SyntheticEvent& event);
 
     int Width() const;    // drawable pixels
@@ -60,7 +62,7 @@ public:
     double LastDrawSeconds() const;   // wall time of the last Draw, swap included
     bool SoundOpen() const;
     int SoundChannelsPlaying() const;
-    const std::string& Notes() const;   // what is off and why (no sound, no font), for the log
+    virtual const std::string& Notes() const;   // what is off and why (no sound, no font), for the log
 
 private:
     struct Impl;
@@ -69,3 +71,7 @@ private:
 };
 
 }  // namespace bd
+
+// The window module's entry point, found by name when the program loads it: Open, as a plain pointer
+// the caller owns.
+extern "C" bd::WindowBackend* busyday_open_window(bd::World* world, const bd::WindowOptions* options, std::string* why);
