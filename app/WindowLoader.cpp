@@ -4,10 +4,12 @@
 
 #include <filesystem>
 
+#include "platform/backend/WindowBackend.h"
+
 namespace bd {
 
-std::unique_ptr<WindowBackend> OpenWindowModule(World& world, const WindowOptions& options, std::string* why) {
-    using Open = WindowBackend* (*)(World*, const WindowOptions*, std::string*);
+std::unique_ptr<WindowControls> OpenWindowModule(World& world, const WindowOptions& options, std::string* why) {
+    using Open = WindowControls* (*)(World*, const WindowOptions*, std::string*);
     static Open open = nullptr;
     if (!open) {
         std::error_code ec;
@@ -25,7 +27,7 @@ std::unique_ptr<WindowBackend> OpenWindowModule(World& world, const WindowOption
             return nullptr;
         }
     }
-    return std::unique_ptr<WindowBackend>(open(&world, &options, why));
+    return std::unique_ptr<WindowControls>(open(&world, &options, why));
 }
 
 }  // namespace bd

@@ -4,11 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/WindowBackend.h"
+#include "platform/backend/WindowControls.h"
 
 namespace bd {
 
 // As WindowBackend::Open; also nullptr, with the reason, when the module cannot be loaded.
-std::unique_ptr<WindowBackend> OpenWindowModule(World& world, const WindowOptions& options, std::string* why);
+class World;
+struct WindowOptions;
+
+std::unique_ptr<WindowControls> OpenWindowModule(World& world, const WindowOptions& options, std::string* why);
 
 }  // namespace bd

@@ -102,7 +102,7 @@ const char* kNoWindowHint =
     "  or busyday --autoplay  (a bot plays the story); see busyday --help\n";
 
 // The play loop: real frame times, events between frames, no frames while minimised.
-int Play(World& world, WindowBackend& window) {
+int Play(World& world, WindowControls& window) {
     using Clock = std::chrono::steady_clock;
     const auto budget = std::chrono::microseconds(16667);   // 60 frames a second when the swap does not wait
     auto last = Clock::now();
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         else if (!reportsOnStdout) std::cout << line << "\n";
         else if (verbose) std::cerr << line << "\n";
     });
-    WindowBackend* window = nullptr;
+    WindowControls* window = nullptr;
     // The bot is shown in a window when asked to (--window), or by default when there is a display.
     bool botHeadless = o.autoplay && !o.window && !o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     if (botHeadless) std::cerr << "busyday: there is no display here; the bot plays headless\n";

@@ -537,6 +537,6 @@ const std::string& WindowBackend::Notes() const { return impl_->notes; }
 
 }  // namespace bd
 
-extern "C" bd::WindowBackend* busyday_open_window(bd::World* world, const bd::WindowOptions* options, std::string* why) {
+extern "C" bd::WindowControls* busyday_open_window(bd::World* world, const bd::WindowOptions* options, std::string* why) {
     return bd::WindowBackend::Open(*world, *options, why).release();
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Backend.h"
+#include "platform/backend/WindowControls.h"
 #include "platform/engine/Input.h"
 
 namespace bd {
@@ -35,11 +35,11 @@ struct SyntheticEvent {
     Key key = Key::W;
 };
 
-class WindowBackend : public Backend {
+class WindowBackend : public WindowControls {
 public:
     // Opens the window on `world`; nullptr with the reason when there is no display or no OpenGL 3.3.
-    // The program reaches it through OpenWindowModule (the window module is loaded on demand); the
-    // members it calls on the result are virtual, so that it links none of this module's symbols.
+    // The program reaches it through OpenWindowModule (the window module is loaded on demand), as
+    // WindowControls, so that it links none of this module's symbols.
     static std::unique_ptr<WindowBackend> Open(World& world, const WindowOptions& options, std::string* why);
     ~WindowBackend() override;
 
@@ -50,11 +50,9 @@ public:
     bool QuitRequested() const override;
     bool Screenshot(const std::string& path, std::string* why) override;
 
-    // Handles every waiting event: keys, pointers (buttons are clicked here), resize, F11, close.
-    virtual void PumpEvents();
-    virtual bool Minimised() const;
-    // Blocks, handling events, until the window is shown again or closed.
-    virtual void WaitWhileMinimised();
+    void PumpEvents() override;
+    bool Minimised() const override;
+    void WaitWhileMinimised() override;
     void Push(const SyntheticEvent& event);
 
     int Width() const;    // drawable pixels
@@ -62,7 +60,7 @@ public:
     double LastDrawSeconds() const;   // wall time of the last Draw, swap included
     bool SoundOpen() const;
     int SoundChannelsPlaying() const;
-    virtual const std::string& Notes() const;   // what is off and why (no sound, no font), for the log
+    const std::string& Notes() const override;
 
 private:
     struct Impl;
@@ -74,4 +72,4 @@ private:
 
 // The window module's entry point, found by name when the program loads it: Open, as a plain pointer
 // the caller owns.
-extern "C" bd::WindowBackend* busyday_open_window(bd::World* world, const bd::WindowOptions* options, std::string* why);
+extern "C" bd::WindowControls* busyday_open_window(bd::World* world, const bd::WindowOptions* options, std::string* why);

@@ -193,11 +193,12 @@ Quat Quat::Euler(Vec3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); 
 Quat Quat::Euler(float x, float y, float z) {
     float hx = x * mathf::Deg2Rad * 0.5f, hy = y * mathf::Deg2Rad * 0.5f, hz = z * mathf::Deg2Rad * 0.5f;
     // A zero angle (most turns are about one axis) needs no sine: sin 0 and cos 0 are exact.
+    // Composing with the identity changes no number either, so those products are skipped too.
     auto zero = [](float h) { return h == 0 && !std::signbit(h); };
-    Quat qx = zero(hx) ? Quat{} : Quat{std::sin(hx), 0, 0, std::cos(hx)};
-    Quat qy = zero(hy) ? Quat{} : Quat{0, std::sin(hy), 0, std::cos(hy)};
-    Quat qz = zero(hz) ? Quat{} : Quat{0, 0, std::sin(hz), std::cos(hz)};
-    return qy * qx * qz;
+    Quat q = zero(hy) ? Quat{} : Quat{0, std::sin(hy), 0, std::cos(hy)};
+    if (!zero(hx)) q = q * Quat{std::sin(hx), 0, 0, std::cos(hx)};
+    if (!zero(hz)) q = q * Quat{0, 0, std::sin(hz), std::cos(hz)};
+    return q;
 }
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {

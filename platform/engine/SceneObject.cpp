@@ -10,6 +10,11 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
 
 SceneObject::~SceneObject() = default;
 
+size_t SceneObject::NextCastSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 std::string SceneObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name_ : name_;
 }

@@ -90,14 +90,32 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (Is<T>(*c)) return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (Is<T>(*c)) out.push_back(static_cast<T*>(c.get()));
         return out;
+    }
+    // Whether a component is a T: its own type, or a cast asked once per pair of types (a
+    // component's type is that of the class it was made as).
+    template <class T> static bool Is(const Component& c) {
+        if constexpr (std::is_same_v<T, Component>) {
+            return true;
+        } else {
+            const TypeInfo& type = c.Type();
+            if (&type == &TypeInfoFor<T>()) return true;
+            if constexpr (std::is_final_v<T>) {
+                return false;
+            } else {
+                const size_t slot = CastSlot<T>();
+                if (slot >= type.isA.size()) type.isA.resize(slot + 1, 0);
+                if (type.isA[slot] == 0) type.isA[slot] = dynamic_cast<const T*>(&c) ? 1 : 2;
+                return type.isA[slot] == 1;
+            }
+        }
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (includeInactive || activeInHierarchy_)
@@ -123,6 +141,11 @@ public:
 private:
     friend class World;
     friend class Component;
+    static size_t NextCastSlot();
+    template <class T> static size_t CastSlot() {
+        static const size_t slot = NextCastSlot();
+        return slot;
+    }
     void Attach(std::unique_ptr<Component> c, const TypeInfo& type);
     void RemoveChild(SceneObject* child);
 
