@@ -183,6 +183,10 @@ struct ColliderEntry {
     Role role = Role::Out;
     bool trigger = false;
     ColliderShape shape;                  // what the library shape was built from
+    // The volume as of the last sync that looked at it, for the exact part of casts (a sync looks
+    // at everything that moved); the library's copy may lag it by the sync tolerance.
+    ColliderShape exact;
+    bool exactValid = false;
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;   // Fixed and Loose
     uint64_t body = 0;                    // BodyPart: the body's serial
@@ -335,6 +339,7 @@ struct PhysicsWorld::Impl {
             if (it != bodies.end()) TearDown(it->second);   // its compound holds this shape
         }
         e.btShape.reset();
+        e.exactValid = false;
         e.role = Role::Out;
         e.body = 0;
     }
@@ -391,6 +396,8 @@ struct PhysicsWorld::Impl {
         e.role = role;
         e.trigger = shape.isTrigger && !e.isController;
         e.shape = shape;
+        e.exact = shape;
+        e.exactValid = true;
         e.btShape = MakeShape(shape);
         if (role == Role::BodyPart) {
             e.body = bodySerial;
@@ -430,6 +437,8 @@ struct PhysicsWorld::Impl {
         e.poseVersion = version;
         e.inputs = inputs;
         ColliderShape shape = c.WorldShape();
+        e.exact = shape;
+        e.exactValid = true;
         bool trigger = shape.isTrigger && !e.isController;
         if (role != e.role || trigger != e.trigger || bodySerial != e.body || !SameDimensions(shape, e.shape)) {
             Build(e, role, bodySerial, shape, c.Object());
@@ -619,6 +628,8 @@ struct PhysicsWorld::Impl {
         if (version == e.poseVersion && inputs == e.inputs) return true;
         if (!(inputs == e.inputs)) return false;
         ColliderShape shape = c.WorldShape();
+        e.exact = shape;
+        e.exactValid = true;
         if (role == Role::BodyPart) {
             const SceneObject& o = c.Object();
             btTransform local = Pose(o.Position(), o.Rotation()).inverse() * Pose(shape.center, shape.rotation);
@@ -902,7 +913,8 @@ struct PhysicsWorld::Impl {
             if (!c || (e->trigger && !e->isController)) return;
             float t;
             Vec3 n;
-            if (ExactRayHit(c->WorldShape(), origin, d, &t, &n) && t >= kInsideDistance && t <= best) {
+            const bool synced = e->exactValid && e->role != Role::BodyPart;   // parts ride on their body
+            if (ExactRayHit(synced ? e->exact : c->WorldShape(), origin, d, &t, &n) && t >= kInsideDistance && t <= best) {
                 best = t;
                 bestNormal = n;
                 bestCollider = c;
