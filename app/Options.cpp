@@ -11,6 +11,7 @@ namespace bd {
 const char* UsageText() {
     return R"(usage: busyday [options]
        busyday validate [CONTENT_DIR]
+       busyday bake [CONTENT_DIR]   (re)writes the baked navigation meshes of CONTENT_DIR/navmesh
 
   (no options)            play in a window
   --window                run the --driver script, or --frames frames, in a window
@@ -63,6 +64,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         else if (a == "--gles") o.gles = true;
         else if (a == "validate" && i == 1) {
             o.validate = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') o.validateDir = argv[++i];
+        } else if (a == "bake" && i == 1) {
+            o.bake = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') o.validateDir = argv[++i];
         } else if (a == "--driver") {
             auto v = value(i, a);

@@ -9,13 +9,14 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool validate = false;
+    bool bake = false;                     // `busyday bake`: writes the baked navigation meshes
     bool autoplay = false;
     bool keysOnly = false;                 // --autoplay --keys: the bot plays on W/A/S/D, Shift and Space
     bool reset = false;
     bool verbose = false;
     bool window = false;                   // a driver or a frame count shown in a window
     bool gles = false;                     // the window draws through an OpenGL ES 3.0 context
-    std::string validateDir;
+    std::string validateDir;               // of `validate` and `bake`
     std::optional<std::string> driver;     // a file, or "-" for stdin
     std::string dataDir;                   // empty: the user's data folder
     std::string contentDir;                // empty: ./content, else the source tree's

@@ -12,8 +12,10 @@
 
 #include "app/Autoplay.h"
 #include "app/Driver.h"
+#include "app/NavBake.h"
 #include "app/Options.h"
 #include "app/Reachability.h"
+#include "app/WindowLoader.h"
 #include "platform/ads/AdPresenter.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/engine/AppConfig.h"
@@ -21,6 +23,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
+#include "platform/nav/NavSystem.h"
 
 namespace fs = std::filesystem;
 using namespace bd;
@@ -37,6 +40,8 @@ int Validate(const std::string& dir) {
     try {
         auto content = JsonContent::Open(dir);
         auto problems = content->ValidateAll();
+        if (problems.empty())
+            for (auto& p : NavBakeProblems(dir)) problems.push_back(p);
         for (auto& p : problems) std::cout << p << "\n";
         if (!problems.empty()) {
             std::cout << problems.size() << " problem(s) in " << dir << "\n";
@@ -69,6 +74,7 @@ bool Start(World& world, const Options& o) {
         return false;
     }
     world.SetSceneSource(content);
+    SetNavBakeFolder(NavBakeFolderOf(contentDir));
     LoadAppConfig(world, contentDir);
     world.GetDevice().internetReachable = HasDefaultRoute();   // the driver's `online` overrides it
 
@@ -99,7 +105,7 @@ const char* kNoWindowHint =
     "  or busyday --autoplay  (a bot plays the story); see busyday --help\n";
 
 // The play loop: real frame times, events between frames, no frames while minimised.
-int Play(World& world, WindowBackend& window) {
+int Play(World& world, WindowControls& window) {
     using Clock = std::chrono::steady_clock;
     const auto budget = std::chrono::microseconds(16667);   // 60 frames a second when the swap does not wait
     auto last = Clock::now();
@@ -135,6 +141,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.validate) return Validate(o.validateDir.empty() ? FindContent(o.contentDir) : o.validateDir);
+    if (o.bake) return BakeNavigation(o.validateDir.empty() ? FindContent(o.contentDir) : o.validateDir, std::cout);
     World world;
     SetAdSeed(o.seed);   // the ad stand-ins fill by this seed, so runs repeat
     bool reportsOnStdout = o.driver.has_value() || o.autoplay;
@@ -144,7 +151,7 @@ int main(int argc, char** argv) {
         else if (!reportsOnStdout) std::cout << line << "\n";
         else if (verbose) std::cerr << line << "\n";
     });
-    WindowBackend* window = nullptr;
+    WindowControls* window = nullptr;
     // The bot is shown in a window when asked to (--window), or by default when there is a display.
     bool botHeadless = o.autoplay && !o.window && !o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     if (botHeadless) std::cerr << "busyday: there is no display here; the bot plays headless\n";
@@ -153,7 +160,7 @@ int main(int argc, char** argv) {
         WindowOptions wo;
         wo.gles = o.gles;
         wo.onNote = [](const std::string& note) { std::cerr << note << "\n"; };
-        auto opened = WindowBackend::Open(world, wo, &why);
+        auto opened = OpenWindowModule(world, wo, &why);
         if (opened) {
             if (!opened->Notes().empty()) std::cerr << opened->Notes();
             window = opened.get();

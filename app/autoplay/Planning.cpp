@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/NavBake.h"
 #include "avatar/CheckpointCube.h"
 #include "avatar/EnemyAI.h"
 #include "avatar/Intertact_time.h"
 #include "level/Manager.h"
 #include "platform/engine/World.h"
+#include "platform/nav/NavBakeFile.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsQueries.h"
@@ -98,31 +100,17 @@ static void WidenTurns(std::vector<Vec3>& corners, const NavMesh& mesh, float cl
 const NavMesh* Bot::CarMesh() {
     if (carMeshBaked_) return carMesh_.get();
     carMeshBaked_ = true;
-    Manager* m = manager_.Get();
-    SceneObject* car = m ? m->CarControls.Get() : nullptr;
-    BoxCollider* body = car ? car->GetComponent<BoxCollider>() : nullptr;
-    std::vector<NavBox> boxes;
-    for (const ColliderShape& shape : CollectStaticShapes(w_)) {
-        if (shape.isTrigger) continue;
-        if (shape.kind == ShapeKind::Box) {
-            boxes.push_back(NavBox{shape.center, shape.halfExtents, shape.rotation, shape.walkable});
-        } else {
-            Bounds b = shape.WorldBounds();
-            boxes.push_back(NavBox{b.center, b.extents, Quat::Identity(), shape.walkable});
-        }
-    }
-    NavBakeSettings settings = NavSystem::Of(w_).BakeSettings();
-    if (body) {
-        settings.agentRadius = std::max(settings.agentRadius, 0.5f * std::max(body->size.x, 1.0f) + 0.3f);
-        settings.agentHeight = std::max(1.0f, body->size.y);
-    }
-    NavBakeResult baked = BakeNavMesh(boxes, settings);
+    std::vector<NavBox> boxes = NavSceneGeometry(w_);
+    NavBakeSettings settings = CarAgentSettings(w_).value_or(NavSystem::Of(w_).BakeSettings());
+    // Baked ahead of time by `busyday bake` from the scene as loaded; baked here when the level's geometry differs.
+    const std::string file = NavBakeFolder().empty() ? "" : NavBakeFilePath(NavBakeFolder(), w_.SceneName(), kCarAgent);
+    NavBakeResult baked = LoadOrBakeNavMesh(boxes, settings, file).bake;
     if (!baked.mesh) Trace("no mesh for the car (" + baked.error + "); it plans over the walking mesh");
     carMesh_ = baked.mesh;
     if (carMesh_)
         Trace("baked the car's mesh: " + std::to_string(carMesh_->PolygonCount()) + " polygons from " +
               std::to_string(boxes.size()) + " boxes, for a car " + std::to_string(2 * settings.agentRadius) + " wide" +
-              (baked.fromCache ? " (cached)" : ""));
+              (baked.fromCache ? " (cached)" : baked.fromFile ? " (from the baked file)" : ""));
     return carMesh_.get();
 }
 

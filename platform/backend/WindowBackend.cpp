@@ -539,3 +539,7 @@ int WindowBackend::SoundChannelsPlaying() const { return impl_->sound.PlayingCha
 const std::string& WindowBackend::Notes() const { return impl_->notes; }
 
 }  // namespace bd
+
+extern "C" bd::WindowControls* busyday_open_window(bd::World* world, const bd::WindowOptions* options, std::string* why) {
+    return bd::WindowBackend::Open(*world, *options, why).release();
+}

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/backend/SceneRenderer.h"
-#include "platform/engine/Backend.h"
+#include "platform/backend/WindowControls.h"
 #include "platform/engine/Input.h"
 
 namespace bd {
@@ -43,9 +43,11 @@ struct SyntheticEvent {
     Key key = Key::W;
 };
 
-class WindowBackend : public Backend {
+class WindowBackend : public WindowControls {
 public:
     // Opens the window on `world`; nullptr with the reason when there is no display or no such context.
+    // The program reaches it through OpenWindowModule (the window module is loaded on demand), as
+    // WindowControls, so that it links none of this module's symbols.
     static std::unique_ptr<WindowBackend> Open(World& world, const WindowOptions& options, std::string* why);
     ~WindowBackend() override;
 
@@ -56,11 +58,9 @@ public:
     bool QuitRequested() const override;
     bool Screenshot(const std::string& path, std::string* why) override;
 
-    // Handles every waiting event: keys, pointers (buttons are clicked here), resize, F11, close.
-    void PumpEvents();
-    bool Minimised() const;
-    // Blocks, handling events, until the window is shown again or closed.
-    void WaitWhileMinimised();
+    void PumpEvents() override;
+    bool Minimised() const override;
+    void WaitWhileMinimised() override;
     void Push(const SyntheticEvent& event);
 
     int Width() const;    // drawable pixels
@@ -71,7 +71,7 @@ public:
     std::string GlVersion() const;    // the context's version string ("OpenGL ES 3.0 ..." under --gles)
     bool SoundOpen() const;   // waits until the sound device's opening has finished
     int SoundChannelsPlaying() const;
-    const std::string& Notes() const;   // what is off and why (no sound, no font), as far as known
+    const std::string& Notes() const override;   // what is off and why (no sound, no font), as far as known
 
 private:
     struct Impl;
@@ -80,3 +80,7 @@ private:
 };
 
 }  // namespace bd
+
+// The window module's entry point, found by name when the program loads it: Open, as a plain pointer
+// the caller owns.
+extern "C" bd::WindowControls* busyday_open_window(bd::World* world, const bd::WindowOptions* options, std::string* why);

@@ -9,7 +9,6 @@ Ref<SceneObject> Component::ObjectRef() const { return Ref<SceneObject>(object_)
 
 World& Component::GetWorld() const { return object_->GetWorld(); }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -35,7 +35,7 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool IsActiveAndEnabled() const;
+    inline bool IsActiveAndEnabled() const;   // defined after SceneObject
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}

@@ -162,33 +162,6 @@ Vec3 ClampMagnitude(Vec3 v, float maxLength) {
     return v;
 }
 
-Quat operator*(Quat a, Quat b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vec3 operator*(Quat q, Vec3 v) {
-    // v + 2w(u x v) + 2u x (u x v), with u the vector part; assumes q is unit length.
-    Vec3 u{q.x, q.y, q.z};
-    Vec3 t = Cross(u, v) * 2.0f;
-    return v + t * q.w + Cross(u, t);
-}
-
-Quat Quat::Inverse() const {
-    float sqrLength = x * x + y * y + z * z + w * w;
-    if (sqrLength <= 0.0f) return Identity();
-    float inv = 1.0f / sqrLength;
-    return {-x * inv, -y * inv, -z * inv, w * inv};
-}
-
-Quat Quat::Normalized() const {
-    float length = std::sqrt(x * x + y * y + z * z + w * w);
-    if (length < FLT_EPSILON) return Identity();
-    return {x / length, y / length, z / length, w / length};
-}
-
 Vec3 Quat::EulerAngles() const {
     // Entries of the rotation matrix Ry * Rx * Rz that the decomposition needs.
     float m00 = 1.0f - 2.0f * (y * y + z * z);
@@ -219,10 +192,13 @@ Quat Quat::Euler(Vec3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); 
 
 Quat Quat::Euler(float x, float y, float z) {
     float hx = x * mathf::Deg2Rad * 0.5f, hy = y * mathf::Deg2Rad * 0.5f, hz = z * mathf::Deg2Rad * 0.5f;
-    Quat qx{std::sin(hx), 0, 0, std::cos(hx)};
-    Quat qy{0, std::sin(hy), 0, std::cos(hy)};
-    Quat qz{0, 0, std::sin(hz), std::cos(hz)};
-    return qy * qx * qz;
+    // A zero angle (most turns are about one axis) needs no sine: sin 0 and cos 0 are exact.
+    // Composing with the identity changes no number either, so those products are skipped too.
+    auto zero = [](float h) { return h == 0 && !std::signbit(h); };
+    Quat q = zero(hy) ? Quat{} : Quat{0, std::sin(hy), 0, std::cos(hy)};
+    if (!zero(hx)) q = q * Quat{std::sin(hx), 0, 0, std::cos(hx)};
+    if (!zero(hz)) q = q * Quat{0, 0, std::sin(hz), std::cos(hz)};
+    return q;
 }
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {

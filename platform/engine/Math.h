@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 
 // Vectors, rotations and scalar helpers in the world frame: Y up, Z forward, X right (left-handed).
 // Everything is single-precision on purpose: gameplay tuning was done against float arithmetic.
@@ -149,9 +150,33 @@ struct Quat {
     static float Angle(Quat a, Quat b);
 };
 
-// Composition: (a * b) * v == a * (b * v).
-Quat operator*(Quat a, Quat b);
-Vec3 operator*(Quat q, Vec3 v);
+// Composition: (a * b) * v == a * (b * v). Inline: poses are composed on every hot path.
+inline Quat operator*(Quat a, Quat b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+inline Vec3 operator*(Quat q, Vec3 v) {
+    // v + 2w(u x v) + 2u x (u x v), with u the vector part; assumes q is unit length.
+    Vec3 u{q.x, q.y, q.z};
+    Vec3 t = Cross(u, v) * 2.0f;
+    return v + t * q.w + Cross(u, t);
+}
+
+inline Quat Quat::Inverse() const {
+    float sqrLength = x * x + y * y + z * z + w * w;
+    if (sqrLength <= 0.0f) return Identity();
+    float inv = 1.0f / sqrLength;
+    return {-x * inv, -y * inv, -z * inv, w * inv};
+}
+
+inline Quat Quat::Normalized() const {
+    float length = std::sqrt(x * x + y * y + z * z + w * w);
+    if (length < 1.1920929e-7f) return Identity();   // FLT_EPSILON
+    return {x / length, y / length, z / length, w / length};
+}
 
 inline float Dot(Quat a, Quat b) { return Quat::Dot(a, b); }
 inline Quat Slerp(Quat a, Quat b, float t) { return Quat::Slerp(a, b, t); }

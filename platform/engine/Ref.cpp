@@ -7,12 +7,12 @@
 #include <vector>
 
 namespace bd {
+
+detail::Slot* detail::slotData = nullptr;
+
 namespace {
 
-struct Slot {
-    Entity* entity = nullptr;
-    uint32_t generation = 1;
-};
+using detail::Slot;
 
 // Main-thread only, like everything the scripts touch.
 struct SlotTable {
@@ -35,6 +35,7 @@ Entity::Entity() {
     } else {
         slot_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
+        detail::slotData = t.slots.data();
     }
     t.slots[slot_].entity = this;
     generation_ = t.slots[slot_].generation;
@@ -48,12 +49,6 @@ Entity::~Entity() {
     t.free.push_back(slot_);
 }
 
-Entity* RefBase::Resolve() const {
-    if (index_ == 0) return nullptr;
-    const SlotTable& t = Table();
-    const Slot& s = t.slots[index_];
-    return s.generation == generation_ ? s.entity : nullptr;
-}
 
 void RefBase::ThrowEmpty(const std::type_info& type) {
     int status = 0;

@@ -32,12 +32,26 @@ private:
     uint32_t generation_ = 0;
 };
 
+namespace detail {
+// The process-wide slot table behind every handle (main thread only). Resolving reads it inline:
+// handles are resolved on every hot path of a frame.
+struct Slot {
+    Entity* entity = nullptr;
+    uint32_t generation = 1;
+};
+extern Slot* slotData;   // the table's storage; slot 0 stays empty
+}  // namespace detail
+
 // The untyped handle. Slot 0 is never used, so a default handle is empty.
 class RefBase {
 public:
     RefBase() = default;
     explicit RefBase(const Entity* e) : index_(e ? e->SlotIndex() : 0), generation_(e ? e->SlotGeneration() : 0) {}
-    Entity* Resolve() const;   // nullptr when empty
+    Entity* Resolve() const {   // nullptr when empty
+        if (index_ == 0) return nullptr;
+        const detail::Slot& s = detail::slotData[index_];
+        return s.generation == generation_ ? s.entity : nullptr;
+    }
     explicit operator bool() const { return Resolve() != nullptr; }
     bool operator==(const RefBase& o) const { return index_ == o.index_ && generation_ == o.generation_; }
     void Reset() { index_ = generation_ = 0; }

@@ -83,6 +83,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> make;   // a detached instance, for checks only
     const std::type_info* cppType = nullptr;
     bool registered = false;
+    // Whether an instance of this type is a T, by the slot GetComponent<T> keeps for T: 0 not yet
+    // asked, 1 yes, 2 no. Finding a component by type asks the cast once per pair of types.
+    mutable std::vector<uint8_t> isA;
 
     const FieldInfo* FindField(const std::string& n) const;
     const MethodInfo* FindMethod(const std::string& n) const;

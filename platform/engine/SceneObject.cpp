@@ -10,6 +10,11 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
 
 SceneObject::~SceneObject() = default;
 
+size_t SceneObject::NextCastSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 std::string SceneObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
@@ -70,6 +75,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     transformVersion_ += 1 + (parent_ ? parent_->PoseVersion() : 0);
     NoteChange();
     parent_ = parent;
+    if (poseWatched_) WatchPose();   // the new ancestors move it too
     if (parent_) parent_->children_.push_back(this);
     else world_->roots_.push_back(this);
     if (keepWorldPose) {
@@ -78,12 +84,35 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         Vec3 ps = parent_ ? parent_->LossyScale() : Vec3::One();
         localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                            ps.z != 0 ? scale.z / ps.z : scale.z);
+        Touch();
     }
     if (!building_) world_->Propagate(*this, parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-Quat SceneObject::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+void SceneObject::WatchPose() {
+    // An ancestor that is watched already has its own ancestors watched.
+    poseWatched_ = true;
+    for (SceneObject* o = parent_; o && !o->poseWatched_; o = o->parent_) o->poseWatched_ = true;
+}
+
+void SceneObject::QueueMove() {
+    moveQueued_ = true;
+    world_->movedObjects_.emplace_back(this);
+}
+
+void SceneObject::UpdateWorldPose(uint64_t version) const {
+    // The same arithmetic, in the same order, as working each part out from the parent's.
+    if (parent_) {
+        const CachedPose& p = parent_->WorldPose();
+        pose_.position = p.position + p.rotation * Scale(p.scale, localPosition_);
+        pose_.rotation = p.rotation * localRotation_;
+        pose_.scale = Scale(p.scale, localScale_);
+    } else {
+        pose_.position = localPosition_;
+        pose_.rotation = localRotation_;
+        pose_.scale = localScale_;
+    }
+    pose_.version = version;
 }
 
 void SceneObject::SetRotation(Quat q) {
@@ -91,9 +120,6 @@ void SceneObject::SetRotation(Quat q) {
     Touch();
 }
 
-Vec3 SceneObject::LossyScale() const {
-    return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_;
-}
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
     return Position() + Rotation() * Scale(LossyScale(), local);
@@ -105,9 +131,6 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
     return Vec3(s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z);
 }
 
-Vec3 SceneObject::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
 
 void SceneObject::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;

@@ -51,13 +51,13 @@ public:
     void SetLocalScale(Vec3 s) { localScale_ = s, Touch(); }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e), Touch(); }
-    Vec3 Position() const;
+    Vec3 Position() const { return WorldPose().position; }
     void SetPosition(Vec3 p);
-    Quat Rotation() const;
+    Quat Rotation() const { return WorldPose().rotation; }
     void SetRotation(Quat q);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const { return WorldPose().scale; }
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
@@ -67,8 +67,9 @@ public:
     Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
     // Grows whenever this object's world pose may have changed (its own or an ancestor's transform,
     // or its parent). Services that mirror poses (physics) compare it instead of recomputing poses.
-    // Grows with every change to any object's pose, activity or components, in any world: a query
-    // that finds it unchanged since its last look may trust what it saw.
+    // Grows with every change to any object's parent, activity or components, in any world: a query
+    // that finds it unchanged since its last look may trust what it saw, apart from the moves of
+    // watched objects (see WatchPose).
     static uint64_t ChangeEpoch() { return changeEpoch_; }
     static void NoteChange() { ++changeEpoch_; }
     uint64_t PoseVersion() const {
@@ -76,6 +77,11 @@ public:
         for (const SceneObject* p = parent_; p; p = p->parent_) v += p->transformVersion_;
         return v;
     }
+    // Services that mirror poses (physics) watch the objects they mirror: a move of a watched object
+    // (or of an ancestor, which is watched with it) is queued on the world once until taken, so that
+    // they bring up to date what moved instead of everything. Watching is never undone.
+    void WatchPose();
+    bool PoseWatched() const { return poseWatched_; }
     void Translate(Vec3 delta, bool worldSpace = false);
     void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
@@ -84,14 +90,32 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (Is<T>(*c)) return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (Is<T>(*c)) out.push_back(static_cast<T*>(c.get()));
         return out;
+    }
+    // Whether a component is a T: its own type, or a cast asked once per pair of types (a
+    // component's type is that of the class it was made as).
+    template <class T> static bool Is(const Component& c) {
+        if constexpr (std::is_same_v<T, Component>) {
+            return true;
+        } else {
+            const TypeInfo& type = c.Type();
+            if (&type == &TypeInfoFor<T>()) return true;
+            if constexpr (std::is_final_v<T>) {
+                return false;
+            } else {
+                const size_t slot = CastSlot<T>();
+                if (slot >= type.isA.size()) type.isA.resize(slot + 1, 0);
+                if (type.isA[slot] == 0) type.isA[slot] = dynamic_cast<const T*>(&c) ? 1 : 2;
+                return type.isA[slot] == 1;
+            }
+        }
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (includeInactive || activeInHierarchy_)
@@ -117,6 +141,11 @@ public:
 private:
     friend class World;
     friend class Component;
+    static size_t NextCastSlot();
+    template <class T> static size_t CastSlot() {
+        static const size_t slot = NextCastSlot();
+        return slot;
+    }
     void Attach(std::unique_ptr<Component> c, const TypeInfo& type);
     void RemoveChild(SceneObject* child);
 
@@ -138,9 +167,31 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     uint64_t transformVersion_ = 0;   // see PoseVersion
+    // The world pose as of pose version `version`: worked out again only after a change above.
+    struct CachedPose {
+        uint64_t version = ~uint64_t{0};
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    mutable CachedPose pose_;
+    const CachedPose& WorldPose() const {
+        const uint64_t v = PoseVersion();
+        if (v != pose_.version) UpdateWorldPose(v);
+        return pose_;
+    }
+    void UpdateWorldPose(uint64_t version) const;
+    bool poseWatched_ = false;        // see WatchPose
+    bool moveQueued_ = false;         // on the world's list of moved objects, not yet taken
     static inline uint64_t changeEpoch_ = 0;
-    void Touch() { ++transformVersion_, ++changeEpoch_; }
+    void QueueMove();
+    void Touch() {
+        ++transformVersion_;
+        if (poseWatched_ && !moveQueued_) QueueMove();
+    }
 };
+
+inline bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
 
 template <class T>
 void RegisterComponentType(const char* name, std::vector<FieldInfo> fields, std::vector<MethodInfo> methods) {

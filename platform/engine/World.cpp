@@ -68,10 +68,16 @@ World::~World() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
+    systemCache_.clear();
     systems_.clear();
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) (*it)->components_.clear();
     objects_.clear();
     if (current_ == this) current_ = nullptr;
+}
+
+size_t World::NextSystemSlot() {
+    static size_t next = 0;
+    return next++;
 }
 
 World& World::Current() {

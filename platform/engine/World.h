@@ -150,10 +150,28 @@ public:
         device_.backend = backend_.get();   // the device opens URLs through whichever backend is current
     }
     Backend& GetBackend() { return *backend_; }
+    // Watched objects (SceneObject::WatchPose) moved since the last call, each once; handles, as some
+    // may have been destroyed since. The caller walks their children itself.
+    void TakeMovedObjects(std::vector<Ref<SceneObject>>& out) {
+        out.swap(movedObjects_);
+        movedObjects_.clear();
+        for (auto& r : out)
+            if (SceneObject* o = r.Get()) o->moveQueued_ = false;
+    }
+    // Looked up once per type and world: physics is asked for on every cast.
     template <class T> T* GetSystem() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        const size_t slot = SystemSlot<T>();
+        if (slot >= systemCache_.size()) systemCache_.resize(slot + 1, {false, nullptr});
+        auto& [known, system] = systemCache_[slot];
+        if (!known) {
+            known = true;
+            for (auto& s : systems_)
+                if (dynamic_cast<T*>(s.get())) {
+                    system = s.get();
+                    break;
+                }
+        }
+        return static_cast<T*>(system);
     }
 
     // ---- log ----
@@ -183,6 +201,11 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    static size_t NextSystemSlot();
+    template <class T> static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
     struct RoutineEntry;
     struct ScheduledCall;
     struct PendingDestroy;
@@ -246,6 +269,8 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Backend> backend_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    mutable std::vector<std::pair<bool, WorldSystem*>> systemCache_;   // by SystemSlot; see GetSystem
+    std::vector<Ref<SceneObject>> movedObjects_;   // see TakeMovedObjects
 
     std::vector<std::string> log_, errors_;
     std::function<void(const std::string&, bool)> echo_;

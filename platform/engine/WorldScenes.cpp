@@ -72,6 +72,7 @@ void World::CopyInto(const SceneObject& from, SceneObject& to, std::vector<std::
     to.localPosition_ = from.localPosition_;
     if (to.parent_) to.localRotation_ = from.localRotation_;
     to.localScale_ = from.localScale_;
+    to.Touch();
     for (auto& c : from.components_) {
         Component& made = c->type_->add ? *c->type_->add(to) : throw std::runtime_error("cannot copy " + c->type_->name);
         made.enabled_ = c->enabled_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "DetourCommon.h"
@@ -106,11 +107,12 @@ std::vector<float> CacheKey(const std::vector<NavBox>& boxes, const NavBakeSetti
 }
 
 uint64_t Hash(const std::vector<float>& key) {
-    uint64_t h = 1469598103934665603ull;   // FNV-1a over the bytes
-    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
-    for (size_t i = 0; i < key.size() * sizeof(float); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    return h;
+    return NavHashBytes(reinterpret_cast<const unsigned char*>(key.data()), key.size() * sizeof(float));
 }
+
+// Raised whenever the baking steps below change what they make from the same input, so that baked
+// files written by an older build count as stale.
+constexpr uint64_t kBakeVersion = 1;
 
 // Rasterising keeps only surfaces, so a box is a hollow shell: without this the ground under an
 // obstacle, or the inside of a thick platform, would come out as walkable floor. A span is buried
@@ -367,6 +369,10 @@ NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
 
 struct NavMeshBaker {
     static NavBakeResult Bake(const std::vector<NavBox>& boxes, const NavBakeSettings& s);
+    static NavBakeResult FromTileData(const std::vector<NavBox>& boxes, const NavBakeSettings& s,
+                                      const unsigned char* data, size_t size);
+    // Wraps packed tile data (taking it over) with its query, islands and exact surfaces.
+    static NavBakeResult Finish(const Triangles& geo, const NavBakeSettings& s, unsigned char* data, int dataSize);
 };
 
 NavBakeResult NavMeshBaker::Bake(const std::vector<NavBox>& boxes, const NavBakeSettings& s) {
@@ -489,6 +495,33 @@ NavBakeResult NavMeshBaker::Bake(const std::vector<NavBox>& boxes, const NavBake
         result.error = "could not pack the mesh";
         return result;
     }
+    return Finish(geo, s, data, dataSize);
+}
+
+NavBakeResult NavMeshBaker::FromTileData(const std::vector<NavBox>& boxes, const NavBakeSettings& s,
+                                         const unsigned char* bytes, size_t size) {
+    NavBakeResult result;
+    if (size < sizeof(dtMeshHeader) || size > static_cast<size_t>(INT32_MAX)) {
+        result.error = "tile data of the wrong size";
+        return result;
+    }
+    // The exact surfaces come from the geometry itself, which is cheap to triangulate again.
+    rcContext ctx(false);
+    Triangles geo;
+    for (const NavBox& b : boxes) AddBox(ctx, b, s.agentMaxSlope, geo);
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+    if (!data) {
+        result.error = "out of memory for the tile";
+        return result;
+    }
+    std::memcpy(data, bytes, size);
+    return Finish(geo, s, data, static_cast<int>(size));
+}
+
+NavBakeResult NavMeshBaker::Finish(const Triangles& geo, const NavBakeSettings& s, unsigned char* data, int dataSize) {
+    NavBakeResult result;
+    const int ntris = static_cast<int>(geo.areas.size());
+    const float detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
     auto impl = std::make_unique<NavMesh::Impl>();
     impl->nav = dtAllocNavMesh();
     if (!impl->nav || dtStatusFailed(impl->nav->init(data, dataSize, DT_TILE_FREE_DATA))) {
@@ -504,6 +537,10 @@ NavBakeResult NavMeshBaker::Bake(const std::vector<NavBox>& boxes, const NavBake
     impl->filter.setIncludeFlags(kWalkFlag);
     impl->filter.setExcludeFlags(0);
     impl->tile = static_cast<const dtNavMesh*>(impl->nav)->getTile(0);
+    if (!impl->tile || !impl->tile->header) {
+        result.error = "the mesh has no tile";
+        return result;
+    }
     impl->firstRef = impl->nav->getPolyRefBase(impl->tile);
     impl->island = Islands(*impl->nav, *impl->tile);
 
@@ -514,8 +551,8 @@ NavBakeResult NavMeshBaker::Bake(const std::vector<NavBox>& boxes, const NavBake
                              FromLib(&geo.verts[geo.tris[t * 3 + 2] * 3])});
     impl->surfaces.Build(std::move(faces), 8.0f);
     const float slopeRise = s.cellSize * std::tan(s.agentMaxSlope * mathf::Deg2Rad);
-    impl->surfaceBelow = 2 * s.cellHeight + slopeRise + cfg.detailSampleMaxError;
-    impl->surfaceAbove = s.cellHeight + cfg.detailSampleMaxError;
+    impl->surfaceBelow = 2 * s.cellHeight + slopeRise + detailSampleMaxError;
+    impl->surfaceAbove = s.cellHeight + detailSampleMaxError;
     result.mesh.reset(new NavMesh(std::move(impl), s));
     return result;
 }
@@ -533,6 +570,41 @@ NavBakeResult BakeNavMesh(const std::vector<NavBox>& boxes, const NavBakeSetting
     NavBakeResult r = NavMeshBaker::Bake(boxes, settings);
     if (r.mesh) Cache().emplace(h, CacheEntry{std::move(key), r.mesh});
     return r;
+}
+
+NavBakeResult NavMeshFromTileData(const std::vector<NavBox>& boxes, const NavBakeSettings& settings,
+                                  const unsigned char* data, size_t size) {
+    return NavMeshBaker::FromTileData(boxes, settings, data, size);
+}
+
+void CacheNavMesh(const std::vector<NavBox>& boxes, const NavBakeSettings& settings, std::shared_ptr<const NavMesh> mesh) {
+    std::vector<float> key = CacheKey(boxes, settings);
+    const uint64_t h = Hash(key);
+    Cache().emplace(h, CacheEntry{std::move(key), std::move(mesh)});
+}
+
+std::shared_ptr<const NavMesh> CachedNavMesh(const std::vector<NavBox>& boxes, const NavBakeSettings& settings) {
+    std::vector<float> key = CacheKey(boxes, settings);
+    auto [first, last] = Cache().equal_range(Hash(key));
+    for (auto it = first; it != last; ++it)
+        if (it->second.key == key) return it->second.mesh;
+    return nullptr;
+}
+
+uint64_t NavHashBytes(const unsigned char* bytes, size_t size, uint64_t h) {
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;   // FNV-1a
+    return h;
+}
+
+uint64_t NavInputHash(const std::vector<NavBox>& boxes, const NavBakeSettings& settings) {
+    std::vector<float> key = CacheKey(boxes, settings);
+    const uint64_t version = kBakeVersion;
+    return NavHashBytes(reinterpret_cast<const unsigned char*>(&version), sizeof version, Hash(key));
+}
+
+std::vector<unsigned char> NavMesh::TileData() const {
+    const dtMeshTile* t = impl_->tile;
+    return std::vector<unsigned char>(t->data, t->data + t->dataSize);
 }
 
 int NavMeshBakeCount() { return bakeCount; }

@@ -65,6 +65,8 @@ public:
     // reached (another island, inside an obstacle, off the mesh) the path ends at the nearest
     // reachable point and is Partial; Invalid only when `from` is not near the mesh at all.
     NavPath FindPath(Vec3 from, Vec3 to) const;
+    // The packed tile the mesh was made from: what a baked file stores.
+    std::vector<unsigned char> TileData() const;
 
 private:
     struct Impl;
@@ -78,6 +80,7 @@ struct NavBakeResult {
     std::shared_ptr<const NavMesh> mesh;   // empty on failure
     std::string error;                     // why, when it failed
     bool fromCache = false;
+    bool fromFile = false;                 // read from a baked file whose hash matched
 };
 
 // Bakes a mesh, or hands back the one already baked from the same boxes and settings in this
@@ -85,6 +88,16 @@ struct NavBakeResult {
 NavBakeResult BakeNavMesh(const std::vector<NavBox>& boxes, const NavBakeSettings& settings = {});
 // Always bakes, and leaves the cache alone.
 NavBakeResult BakeNavMeshUncached(const std::vector<NavBox>& boxes, const NavBakeSettings& settings = {});
+// Rebuilds a mesh from tile data written earlier for exactly these boxes and settings (the caller
+// has checked that with NavInputHash); the exact surfaces are worked out from the boxes again.
+NavBakeResult NavMeshFromTileData(const std::vector<NavBox>& boxes, const NavBakeSettings& settings,
+                                  const unsigned char* data, size_t size);
+// The process cache that BakeNavMesh uses, for meshes that come from elsewhere (a baked file).
+std::shared_ptr<const NavMesh> CachedNavMesh(const std::vector<NavBox>& boxes, const NavBakeSettings& settings);
+void CacheNavMesh(const std::vector<NavBox>& boxes, const NavBakeSettings& settings, std::shared_ptr<const NavMesh> mesh);
+// What a bake depends on, as one number: the boxes in order, the settings and the baker's version.
+uint64_t NavInputHash(const std::vector<NavBox>& boxes, const NavBakeSettings& settings);
+uint64_t NavHashBytes(const unsigned char* bytes, size_t size, uint64_t seed = 1469598103934665603ull);
 // Bakes actually run in this process (cache hits do not count).
 int NavMeshBakeCount();
 void ClearNavMeshCache();

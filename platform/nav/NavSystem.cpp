@@ -1,8 +1,10 @@
 #include "platform/nav/NavSystem.h"
 
 #include <algorithm>
+#include <iostream>
 #include <stdexcept>
 
+#include "platform/nav/NavBakeFile.h"
 #include "platform/nav/NavMeshAgent.h"
 
 namespace bd {
@@ -21,6 +23,18 @@ NavGeometryProvider& Provider() {
 
 void SetNavGeometryProvider(NavGeometryProvider provider) { Provider() = std::move(provider); }
 
+std::vector<NavBox> NavSceneGeometry(World& world) { return Provider() ? Provider()(world) : std::vector<NavBox>{}; }
+
+namespace {
+std::string& BakeFolder() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void SetNavBakeFolder(std::string folder) { BakeFolder() = std::move(folder); }
+const std::string& NavBakeFolder() { return BakeFolder(); }
+
 NavSystem& NavSystem::Of(World& world) {
     NavSystem* s = world.GetSystem<NavSystem>();
     if (!s) throw std::logic_error("navigation is not part of this world");
@@ -37,7 +51,19 @@ bool NavSystem::SetGeometry(const std::vector<NavBox>& boxes) {
         SetMesh(nullptr);   // a menu scene: nothing to walk on, and that is not an error
         return false;
     }
-    NavBakeResult r = BakeNavMesh(boxes, settings_);
+    NavBakeResult r;
+    if (!NavBakeFolder().empty() && world_.SceneIndex() >= 0) {
+        const std::string scene = world_.SceneName();
+        NavLoadResult loaded = LoadOrBakeNavMesh(boxes, settings_, NavBakeFilePath(NavBakeFolder(), scene, kWalkingAgent));
+        r = loaded.bake;
+        // The cache keeps the fresh bake, so this is said once per scene and process.
+        if (loaded.file != NavBakeFileState::Fresh)
+            std::cerr << "busyday: the baked navigation mesh of scene \"" << scene << "\" is "
+                      << NavBakeFileStateName(loaded.file) << "; baked it at load (run `busyday bake` to refresh "
+                      << NavBakeFolder() << ")\n";
+    } else {
+        r = BakeNavMesh(boxes, settings_);
+    }
     if (!r.mesh) world_.Error("navigation mesh: " + r.error);
     SetMesh(r.mesh);
     return mesh_ != nullptr;

@@ -4,6 +4,7 @@
 // reusing an earlier bake of the same content. Agents find their mesh here. Main thread only.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/World.h"
@@ -16,6 +17,14 @@ using NavGeometryProvider = std::function<std::vector<NavBox>(World&)>;
 // Process-wide: who supplies a loaded scene's geometry. Without one, scene loads leave the mesh
 // as it is (tests and tools set geometry directly).
 void SetNavGeometryProvider(NavGeometryProvider provider);
+// The loaded scene's geometry as the provider hands it over (nothing without a provider).
+std::vector<NavBox> NavSceneGeometry(World& world);
+
+// Process-wide: the folder of baked navigation files (see NavBakeFile.h), or none. With one, a scene
+// load takes the walking agent's mesh from its file when the file is fresh, and otherwise bakes it
+// and says so once on standard error.
+void SetNavBakeFolder(std::string folder);
+const std::string& NavBakeFolder();
 
 class NavSystem final : public WorldSystem {
 public:

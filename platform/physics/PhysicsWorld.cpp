@@ -175,6 +175,7 @@ ShapeInputs InputsOf(const Collider& c) { return ShapeInputs{c.center, c.ShapeKe
 
 struct ColliderEntry {
     uint64_t serial = 0;                  // creation order; pairs are keyed and reported in it
+    bool dead = false;                    // dropped; freed at the next full sync
     uint64_t key = 0;                     // of the handle
     Ref<Collider> ref;
     bool isController = false;
@@ -182,6 +183,10 @@ struct ColliderEntry {
     Role role = Role::Out;
     bool trigger = false;
     ColliderShape shape;                  // what the library shape was built from
+    // The volume as of the last sync that looked at it, for the exact part of casts (a sync looks
+    // at everything that moved); the library's copy may lag it by the sync tolerance.
+    ColliderShape exact;
+    bool exactValid = false;
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;   // Fixed and Loose
     uint64_t body = 0;                    // BodyPart: the body's serial
@@ -236,10 +241,21 @@ struct PhysicsWorld::Impl {
 
     uint64_t nextSerial = 1;
     uint64_t roleVersion = 1;   // raised whenever a body or controller comes or goes
-    std::map<uint64_t, ColliderEntry> colliders;   // by serial
+    // In creation order (serials grow); entries stay where they are until a full sync frees the dead.
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    bool haveDead = false;
     std::map<uint64_t, BodyEntry> bodies;
-    std::unordered_map<uint64_t, uint64_t> colliderByKey, bodyByKey;   // handle key -> serial
-    std::vector<ColliderEntry*> loose;
+    std::unordered_map<uint64_t, ColliderEntry*> colliderByKey;   // handle key -> entry
+    std::unordered_map<uint64_t, uint64_t> bodyByKey;             // handle key -> serial
+    std::vector<ColliderEntry*> loose;          // gathered by each full sync
+    std::vector<ColliderEntry*> pendingFixed;   // built by this sync, not yet in the library's world
+    std::vector<Ref<SceneObject>> moved;        // scratch for the objects moved since the last sync
+    // The collider types, to tell colliders among an object's components without a cast.
+    const TypeInfo* colliderTypes[4] = {&TypeInfoFor<BoxCollider>(), &TypeInfoFor<SphereCollider>(),
+                                        &TypeInfoFor<CapsuleCollider>(), &TypeInfoFor<CharacterController>()};
+    bool IsColliderType(const TypeInfo* t) const {
+        return t == colliderTypes[0] || t == colliderTypes[1] || t == colliderTypes[2] || t == colliderTypes[3];
+    }
 
     std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> triggerPairs;   // overlapping after the last step
     std::set<PairKey> contactPairs;
@@ -275,7 +291,7 @@ struct PhysicsWorld::Impl {
 
     ColliderEntry* Find(const Collider& c) {
         auto it = colliderByKey.find(KeyOf(c));
-        return it == colliderByKey.end() ? nullptr : &colliders[it->second];
+        return it == colliderByKey.end() ? nullptr : it->second;
     }
 
     // ---- adding and removing
@@ -283,13 +299,15 @@ struct PhysicsWorld::Impl {
     void Add(Collider& c) {
         uint64_t key = KeyOf(c);
         if (colliderByKey.count(key)) return;
-        ColliderEntry& e = colliders[nextSerial];
+        colliders.push_back(std::make_unique<ColliderEntry>());
+        ColliderEntry& e = *colliders.back();
         e.serial = nextSerial++;
         e.key = key;
         e.ref = &c;
         e.isController = dynamic_cast<CharacterController*>(&c) != nullptr;
         e.owner = &c.Object();
-        colliderByKey[key] = e.serial;
+        colliderByKey[key] = &e;
+        c.Object().WatchPose();
         if (e.isController) ++roleVersion;
     }
 
@@ -314,28 +332,31 @@ struct PhysicsWorld::Impl {
     }
 
     void TakeOut(ColliderEntry& e) {
-        if (e.object) dynamics->removeCollisionObject(e.object.get());
+        if (e.object && e.object->getBroadphaseHandle()) dynamics->removeCollisionObject(e.object.get());
         e.object.reset();
         if (e.role == Role::BodyPart) {
             auto it = bodies.find(e.body);
             if (it != bodies.end()) TearDown(it->second);   // its compound holds this shape
         }
         e.btShape.reset();
+        e.exactValid = false;
         e.role = Role::Out;
         e.body = 0;
     }
 
-    void DropCollider(std::map<uint64_t, ColliderEntry>::iterator it) {
-        TakeOut(it->second);
-        colliderByKey.erase(it->second.key);
-        if (it->second.isController) ++roleVersion;
-        colliders.erase(it);
+    void DropCollider(ColliderEntry& e) {
+        TakeOut(e);
+        colliderByKey.erase(e.key);
+        if (e.isController) ++roleVersion;
+        e.dead = true;
+        e.ref.Reset();
+        haveDead = true;
     }
 
     void DropBody(std::map<uint64_t, BodyEntry>::iterator it) {
         TearDown(it->second);
-        for (auto& [s, c] : colliders)
-            if (c.role == Role::BodyPart && c.body == it->first) TakeOut(c);
+        for (auto& c : colliders)
+            if (!c->dead && c->role == Role::BodyPart && c->body == it->first) TakeOut(*c);
         bodyByKey.erase(it->second.key);
         bodies.erase(it);
         ++roleVersion;
@@ -343,10 +364,7 @@ struct PhysicsWorld::Impl {
 
     void ForgetObject(SceneObject& o) {
         for (Collider* c : o.GetComponents<Collider>())
-            if (auto it = colliderByKey.find(KeyOf(*c)); it != colliderByKey.end()) {
-                uint64_t serial = it->second;
-                DropCollider(colliders.find(serial));
-            }
+            if (auto it = colliderByKey.find(KeyOf(*c)); it != colliderByKey.end()) DropCollider(*it->second);
         for (RigidBody* r : o.GetComponents<RigidBody>())
             if (auto it = bodyByKey.find(KeyOf(*r)); it != bodyByKey.end()) {
                 uint64_t serial = it->second;
@@ -378,6 +396,8 @@ struct PhysicsWorld::Impl {
         e.role = role;
         e.trigger = shape.isTrigger && !e.isController;
         e.shape = shape;
+        e.exact = shape;
+        e.exactValid = true;
         e.btShape = MakeShape(shape);
         if (role == Role::BodyPart) {
             e.body = bodySerial;
@@ -395,7 +415,7 @@ struct PhysicsWorld::Impl {
         if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj.setCollisionFlags(flags);
         obj.setActivationState(role == Role::Fixed ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
-        if (role == Role::Fixed) dynamics->addCollisionObject(&obj, kFixedGroup, kMovingGroup);
+        if (role == Role::Fixed) pendingFixed.push_back(&e);   // in one batch at the end of the sync
         else dynamics->addCollisionObject(&obj, kMovingGroup, kFixedGroup | kMovingGroup);
     }
 
@@ -417,6 +437,8 @@ struct PhysicsWorld::Impl {
         e.poseVersion = version;
         e.inputs = inputs;
         ColliderShape shape = c.WorldShape();
+        e.exact = shape;
+        e.exactValid = true;
         bool trigger = shape.isTrigger && !e.isController;
         if (role != e.role || trigger != e.trigger || bodySerial != e.body || !SameDimensions(shape, e.shape)) {
             Build(e, role, bodySerial, shape, c.Object());
@@ -431,7 +453,7 @@ struct PhysicsWorld::Impl {
         } else if (!Near(shape.center, e.shape.center) || !Near(shape.rotation, e.shape.rotation)) {
             e.shape = shape;
             e.object->setWorldTransform(Pose(shape.center, shape.rotation));
-            dynamics->updateSingleAabb(e.object.get());
+            if (e.object->getBroadphaseHandle()) dynamics->updateSingleAabb(e.object.get());
         }
         if (role == Role::BodyPart) bodies[e.body].nextParts.push_back(&e);
         if (role == Role::Loose) loose.push_back(&e);
@@ -479,11 +501,20 @@ struct PhysicsWorld::Impl {
             if (b.rb) TearDown(b);
             return;
         }
-        if (b.dirty || !b.rb || b.nextParts != b.parts || b.kinematic != r.isKinematic || b.useGravity != r.useGravity ||
-            b.mass != r.mass) {
+        if (b.dirty || !b.rb || b.nextParts != b.parts || NeedsRebuild(b, r)) {
             BuildBody(b, r);
             return;
         }
+        SyncBodyState(b, r);
+    }
+
+    static bool NeedsRebuild(const BodyEntry& b, const RigidBody& r) {
+        return b.kinematic != r.isKinematic || b.useGravity != r.useGravity || b.mass != r.mass;
+    }
+
+    // A script's moves and velocities, on a body whose parts and settings are as built.
+    void SyncBodyState(BodyEntry& b, RigidBody& r) {
+        const SceneObject& o = r.Object();
         btRigidBody& rb = *b.rb;
         Vec3 p = o.Position();
         Quat q = o.Rotation();
@@ -503,37 +534,151 @@ struct PhysicsWorld::Impl {
     // Queries (casts, moves) see the scene as it is at the call. Nothing moved, switched or was added
     // since the last sync in this frame means there is nothing to bring up to date; a collider's own
     // settings written directly by a script are picked up by the next frame's query or step.
+    //
+    // Every collider is looked at once per frame at most (the frame's first query or step), and
+    // whenever objects, components or their activity changed; otherwise only the colliders below the
+    // objects that moved since the last sync are, and the bodies (a handful, whose velocities scripts
+    // set between steps).
     void SyncForQuery() {
-        if (SceneObject::ChangeEpoch() == syncedEpoch && world.Frame() == syncedFrame) return;
-        Sync();
+        if (SceneObject::ChangeEpoch() != syncedEpoch) return Sync();
+        if (world.Frame() != syncedFrame) {
+            syncedFrame = world.Frame();
+            if (!SettingsUnchanged()) return Sync();
+        }
+        SyncMoved();
+    }
+
+    // The once-a-frame look at every collider: the settings a script may have written directly.
+    bool SettingsUnchanged() {
+        for (auto& e : colliders) {
+            if (e->dead || e->role == Role::Out) continue;
+            Collider* c = e->ref.Get();
+            if (!c || !(InputsOf(*c) == e->inputs)) return false;
+        }
+        return true;
     }
     uint64_t syncedEpoch = ~uint64_t{0};
     int64_t syncedFrame = -1;
 
     void Sync() {
         syncedFrame = world.Frame();
+        world.TakeMovedObjects(moved);   // all of them are looked at below
         // Drop what was destroyed first, so that nothing below resolves a dead handle.
         for (auto it = bodies.begin(); it != bodies.end();) {
             auto next = std::next(it);
             if (!it->second.ref) DropBody(it);
             it = next;
         }
-        for (auto it = colliders.begin(); it != colliders.end();) {
-            auto next = std::next(it);
-            if (!it->second.ref) DropCollider(it);
-            it = next;
+        for (auto& c : colliders)
+            if (!c->dead && !c->ref) DropCollider(*c);
+        loose.clear();   // it may point at dead entries
+        if (haveDead) {
+            std::erase_if(colliders, [](const std::unique_ptr<ColliderEntry>& c) { return c->dead; });
+            haveDead = false;
         }
-        loose.clear();
         for (auto& [s, b] : bodies) b.nextParts.clear();
-        for (auto& [s, e] : colliders) SyncCollider(e, *e.ref.Get());
+        for (auto& c : colliders) SyncCollider(*c, *c->ref.Get());
+        AddPendingFixed();
         for (auto& [s, b] : bodies) SyncBody(b, *b.ref.Get());
         syncedEpoch = SceneObject::ChangeEpoch();
+    }
+
+    // Only the colliders below objects that moved; anything more than a move falls back to a full sync.
+    void SyncMoved() {
+        world.TakeMovedObjects(moved);
+        bool full = false;
+        for (const Ref<SceneObject>& r : moved)
+            if (SceneObject* o = r.Get(); o && !full) full = !SyncMovedBelow(*o);
+        if (!full)
+            for (auto& [s, b] : bodies) {
+                RigidBody* r = b.ref.Get();
+                if (!r) {
+                    full = true;
+                    break;
+                }
+                if (!b.rb) continue;   // not simulated: only a full sync can bring it in
+                if (b.dirty || NeedsRebuild(b, *r) || !r->Object().ActiveInHierarchy()) {
+                    full = true;
+                    break;
+                }
+                SyncBodyState(b, *r);
+            }
+        AddPendingFixed();
+        if (full) Sync();
+    }
+
+    bool SyncMovedBelow(SceneObject& o) {
+        for (auto& c : o.Components())
+            if (IsColliderType(&c->Type()))
+                if (ColliderEntry* e = Find(static_cast<Collider&>(*c)); e && !SyncMovedCollider(*e, static_cast<Collider&>(*c)))
+                    return false;
+        for (SceneObject* child : o.Children())
+            if (child->PoseWatched() && !SyncMovedBelow(*child)) return false;
+        return true;
+    }
+
+    // A collider whose object may have moved; false when more than its pose changed.
+    bool SyncMovedCollider(ColliderEntry& e, Collider& c) {
+        uint64_t bodySerial = 0;
+        Role role = DesiredRole(e, c, bodySerial);
+        if (role != e.role || bodySerial != e.body) return false;
+        if (role == Role::Out) return true;
+        uint64_t version = c.Object().PoseVersion();
+        ShapeInputs inputs = InputsOf(c);
+        if (version == e.poseVersion && inputs == e.inputs) return true;
+        if (!(inputs == e.inputs)) return false;
+        ColliderShape shape = c.WorldShape();
+        e.exact = shape;
+        e.exactValid = true;
+        if (role == Role::BodyPart) {
+            const SceneObject& o = c.Object();
+            btTransform local = Pose(o.Position(), o.Rotation()).inverse() * Pose(shape.center, shape.rotation);
+            if (!Near(FromBt(local.getOrigin()), FromBt(e.local.getOrigin())) ||
+                !Near(FromBt(local.getRotation()), FromBt(e.local.getRotation())))
+                return false;
+            e.poseVersion = version;
+            return true;
+        }
+        if (!e.object || !SameDimensions(shape, e.shape)) return false;
+        e.poseVersion = version;
+        if (!Near(shape.center, e.shape.center) || !Near(shape.rotation, e.shape.rotation)) {
+            e.shape = shape;
+            e.object->setWorldTransform(Pose(shape.center, shape.rotation));
+            if (e.object->getBroadphaseHandle()) dynamics->updateSingleAabb(e.object.get());
+        }
+        return true;
+    }
+
+    // Fixed colliders built by this sync go into the broadphase together. A scene's geometry comes in
+    // file order, often sorted along a street or a row of zones; one by one in that order the
+    // broadphase's tree grows into a deep list and every insert and overlap test walks it. Shuffled
+    // (the same way every run) and rebuilt once at the end, it stays shallow.
+    void AddPendingFixed() {
+        if (pendingFixed.empty()) return;
+        constexpr size_t kBatch = 64;
+        const bool batch = pendingFixed.size() >= kBatch;
+        if (batch) {
+            uint64_t seed = 0x9e3779b97f4a7c15ull;
+            for (size_t i = pendingFixed.size() - 1; i > 0; --i) {
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                std::swap(pendingFixed[i], pendingFixed[(seed >> 33) % (i + 1)]);
+            }
+        }
+        for (ColliderEntry* e : pendingFixed)
+            if (e->object && !e->object->getBroadphaseHandle())
+                dynamics->addCollisionObject(e->object.get(), kFixedGroup, kMovingGroup);
+        pendingFixed.clear();
+        if (!batch) return;
+        // The broadphase moves proxies that stay still into its set of fixed ones over its next
+        // passes; run those now and balance that set, which every ray cast walks.
+        for (int i = 0; i < 3; ++i) broadphase.calculateOverlappingPairs(&dispatcher);
+        broadphase.m_sets[1].optimizeTopDown();
     }
 
     // ---- the step
 
     void Step(float dt) {
-        Sync();
+        SyncForQuery();
         for (auto& [s, b] : bodies)
             if (b.rb) b.velocityBeforeStep = FromBt(b.rb->getLinearVelocity());
         dynamics->stepSimulation(dt, 0, dt);
@@ -564,7 +709,7 @@ struct PhysicsWorld::Impl {
         }
         // Triggers riding on bodies follow them.
         for (ColliderEntry* e : loose) {
-            Collider* c = e->ref.Get();
+            Collider* c = e->dead ? nullptr : e->ref.Get();
             if (!c || !e->object) continue;
             ColliderShape shape = c->WorldShape();
             if (Near(shape.center, e->shape.center) && Near(shape.rotation, e->shape.rotation)) continue;
@@ -768,7 +913,8 @@ struct PhysicsWorld::Impl {
             if (!c || (e->trigger && !e->isController)) return;
             float t;
             Vec3 n;
-            if (ExactRayHit(c->WorldShape(), origin, d, &t, &n) && t >= kInsideDistance && t <= best) {
+            const bool synced = e->exactValid && e->role != Role::BodyPart;   // parts ride on their body
+            if (ExactRayHit(synced ? e->exact : c->WorldShape(), origin, d, &t, &n) && t >= kInsideDistance && t <= best) {
                 best = t;
                 bestNormal = n;
                 bestCollider = c;

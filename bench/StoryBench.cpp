@@ -1,0 +1,127 @@
+// The whole program: the autoplay bot through the story headless on one core (its multiple of real
+// time), and a headless start to the first frame. Both run the busyday executable as a player's
+// machine would; each row carries its figure and its target.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace bd {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// One core for the child (the one this process is on), so that the figure does not depend on how
+// many cores the machine has free.
+struct OneCore {
+    cpu_set_t saved;
+    OneCore() {
+        sched_getaffinity(0, sizeof saved, &saved);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneCore() { sched_setaffinity(0, sizeof saved, &saved); }
+};
+
+// BUSYDAY_BENCH_EXE runs another build of the game (an older one, for a before-and-after in one run).
+const char* Exe() {
+    const char* e = std::getenv("BUSYDAY_BENCH_EXE");
+    return e && *e ? e : BUSYDAY_EXE;
+}
+
+fs::path DataDir() { return fs::temp_directory_path() / ("busyday-bench-" + std::to_string(::getpid())); }
+
+// Runs busyday with `args`; its standard output comes back in `out`. False when it did not exit with 0.
+bool Run(const std::vector<std::string>& args, std::string* out) {
+    std::string cmd = Exe();
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return false;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) *out += buf;
+    int status = pclose(p);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_StoryAutoplay_OneCore(benchmark::State& state) {
+    OneCore core;
+    double multiple = 0;
+    for (auto _ : state) {
+        fs::remove_all(DataDir());
+        std::string out;
+        bool ok = Run({"--headless", "--autoplay", "--reset", "--data-dir", DataDir().string(), "--content",
+                       std::string(BUSYDAY_SOURCE_DIR) + "/content"}, &out);
+        // "... 354.5 s of game time in 0.79 s of wall time (451x real time) ..."
+        double game = 0, wall = 0;
+        size_t at = out.find("story:");
+        if (!ok || at == std::string::npos ||
+            std::sscanf(out.c_str() + out.find("completed; ", at) + 11, "%lf s of game time in %lf s", &game, &wall) != 2 ||
+            wall <= 0) {
+            state.SkipWithError("the bot did not complete the story");
+            break;
+        }
+        state.SetIterationTime(wall);
+        multiple = game / wall;
+    }
+    fs::remove_all(DataDir());
+    state.counters["x_real_time"] = multiple;
+    state.counters["target"] = 1000;
+}
+BENCHMARK(BM_StoryAutoplay_OneCore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// From starting the process to its first frame done (and exiting right after it).
+void BM_StartToFirstFrame(benchmark::State& state) {
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        fs::remove_all(DataDir());
+        std::string dir = DataDir().string();
+        const char* argv[] = {Exe(), "--headless", "--frames", "1", "--data-dir", dir.c_str(), nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        auto start = Clock::now();
+        pid_t pid = 0;
+        int status = 0;
+        rusage usage{};
+        bool ok = posix_spawn(&pid, Exe(), &files, nullptr, const_cast<char**>(argv), environ) == 0 &&
+                  wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        // The processor time the start took: what the start costs, whatever else the machine is doing.
+        cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3);
+        posix_spawn_file_actions_destroy(&files);
+        if (!ok) {
+            state.SkipWithError("busyday did not run");
+            break;
+        }
+    }
+    fs::remove_all(DataDir());
+    if (!cpu.empty()) {
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["cpu_ms_median"] = cpu[cpu.size() / 2];
+    }
+    state.counters["target_ms"] = 25;
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+}  // namespace
+}  // namespace bd
