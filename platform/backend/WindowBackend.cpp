@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -360,6 +362,15 @@ struct WindowBackend::Impl {
 std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOptions& options, std::string* why) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *why = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to an off-screen driver: a window there is one nobody sees.
+    // Only a driver asked for by name (SDL_VIDEODRIVER) may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+        (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        *why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
