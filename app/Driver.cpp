@@ -211,7 +211,11 @@ bool Driver::Execute(const std::string& line) {
         const std::string& name = isTap ? t[1] : t[2];
         auto k = KeyFromName(name);
         if (!k) throw Failure("unknown key " + name);
-        if (isTap) {
+        if (*k == Key::Escape && t[1] != "up" && GetAdPresenter(world_).IsShowing()) {
+            // As in the window: the back key closes a full-screen ad first and the game does not see it.
+            GetAdPresenter(world_).Close();
+            if (isTap) frames(1);
+        } else if (isTap) {
             world_.GetInput().Press(*k);
             frames(1);
             world_.GetInput().Release(*k);

@@ -1,0 +1,30 @@
+#pragma once
+// The back key (Escape, a phone's back button) for a screen or a panel that has no back handling of
+// its own: it presses `button` as a player would (only when a player could press it), or, with no
+// button set, loads the scene named `scene`.
+//
+// Several can be up at once (a level's pause button and the pause panel above it): only the one
+// enabled last acts, so a panel opened over a screen takes the key, and closing it hands the key back.
+// One press is handled once: what a press opens or closes does not see the same press.
+#include <string>
+
+#include "platform/engine/Button.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace bd {
+
+class BackKey : public Script {
+public:
+    Ref<Button> button;   // pressed by the back key; empty: load `scene`
+    std::string scene;    // scene name loaded when no button is set
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFrame() override;
+
+    // The handler that the back key reaches now; nullptr when none is up. Main thread only.
+    static BackKey* Top();
+};
+
+}  // namespace bd
