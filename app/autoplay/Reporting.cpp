@@ -3,9 +3,11 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/engine/AppConfig.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
 
@@ -67,8 +69,24 @@ int Bot::Summary(double wall) {
                   "%lld frames; peak memory %.1f MB",
                   completed, o_.levels, game, wall, wall > 0 ? game / wall : 0.0, static_cast<long long>(w_.Frame()),
                   PeakMegabytes());
+    out_ << line << "\n";
+    // The full-screen ads a player would have closed, and how close together they came.
+    double shortest = -1;
+    for (size_t i = 1; i < adsAt_.size(); ++i)
+        if (double gap = adsAt_[i] - adsAt_[i - 1]; shortest < 0 || gap < shortest) shortest = gap;
+    // The content's frequency cap of full-screen ads (none when it sets none): two closer fail the run.
+    double cap = 0;
+    try {
+        if (!AppSetting("adFrequencyCap").empty()) cap = std::stod(AppSetting("adFrequencyCap"));
+    } catch (const std::exception&) {
+    }
+    bool capKept = shortest < 0 || shortest >= cap;
+    if (shortest < 0) std::snprintf(line, sizeof line, "ads: %zu full-screen ads closed", adsAt_.size());
+    else
+        std::snprintf(line, sizeof line, "ads: %zu full-screen ads closed; shortest gap between two %.1f s%s",
+                      adsAt_.size(), shortest, capKept ? "" : " — closer than the cap allows");
     out_ << line << "\n" << std::flush;
-    return completed == o_.levels && inTime && missing.empty() && stopped_.empty() ? 0 : 1;
+    return completed == o_.levels && inTime && missing.empty() && stopped_.empty() && capKept ? 0 : 1;
 }
 
 }  // namespace bd::autoplay

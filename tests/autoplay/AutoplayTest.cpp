@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -126,9 +127,11 @@ TEST_F(AutoplayTest, PlaysTheTenLevelsInOrderFromAFreshInstallWithinTwoThirdsOfE
         EXPECT_LE(used, limit * 2 / 3);
     }
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << r.Text();
-    EXPECT_TRUE(std::regex_match(r.lines.back(),
+    EXPECT_TRUE(std::regex_match(r.Line("story:"),
                                  std::regex(R"(story: 10 of 10 levels completed; [0-9.]+ s of game time in [0-9.]+ s of wall )"
                                             R"(time \(\d+x real time\), \d+ frames; peak memory [0-9.]+ MB)")))
+        << r.Text();
+    EXPECT_TRUE(std::regex_match(r.lines.back(), std::regex(R"(ads: [1-9]\d* full-screen ads closed; shortest gap between two [0-9.]+ s)")))
         << r.lines.back();
     // What the player's progress holds afterwards: consent given, every level unlocked, the last one picked.
     EXPECT_EQ(Stored("PolicyAgreed"), 1);
@@ -177,6 +180,42 @@ TEST_F(AutoplayTest, ReportsALateLevelAsOverTwoThirds) {
     EXPECT_TRUE(std::regex_match(r.Line("level 3:"), std::regex(R"(level 3: completed, [0-9.]+ s of 32 s \(\d+%\) — over two thirds of the limit)")))
         << r.Text();
     EXPECT_EQ(Stored("Level10"), 1);   // the story itself was finished
+}
+
+// The content's frequency cap of full-screen ads, kept by the stand-ins: the bot counts what it
+// closed, and a run whose ads come closer than the cap fails (here one network is let off the cap).
+TEST_F(AutoplayTest, FullScreenAdsKeepTheContentsCapOrTheRunFails) {
+    const std::regex adsLine(R"(ads: (\d+) full-screen ads closed; shortest gap between two ([0-9.]+) s(.*))");
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> settings;
+        bool kept;
+    } cases[] = {
+        {"capped", {{"adFrequencyCap", "30"}}, true},
+        {"one network let off", {{"adFrequencyCap", "30"}, {"adFrequencyCap.AdMob", "0"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::path file = dir_ / "content/app.json";
+        json app = json::parse(std::ifstream(file));
+        for (const auto& [k, v] : c.settings) app["settings"][k] = v;
+        std::ofstream(file) << app.dump(1);
+        BotRun r = Play();
+        std::smatch m;
+        std::string line = r.Line("ads:");
+        ASSERT_TRUE(std::regex_match(line, m, adsLine)) << r.Text();
+        EXPECT_GE(std::stoi(m[1]), 2);
+        if (c.kept) {
+            EXPECT_EQ(r.exitCode, 0) << r.Text();
+            EXPECT_GE(std::stod(m[2]), 30.0);
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.Text();
+            EXPECT_LT(std::stod(m[2]), 30.0);
+            EXPECT_EQ(m[3], " — closer than the cap allows");
+        }
+    }
 }
 
 TEST_F(AutoplayTest, WithoutADisplayPlaysHeadless) {

@@ -34,6 +34,10 @@ const BackCase kCases[] = {
     {"MainMenuNoClosesTheDialog", "MainMenu",
      "frames 3\ntap Escape\nframes 2\npress \"Canvas/Exit Dialog/No\"\nframes 2\n"
      "expect get \"Canvas/Exit Dialog\" /activeInHierarchy == false\n"},
+    {"OverAFullScreenAdItClosesTheAdOnly", "Consent",
+     "online false\nframes 2\npress Canvas/Continue\nseconds 3\nexpect state /name == \"MainMenu\"\n"
+     "expect ads /showing/format == \"splash\"\ntap Escape\nframes 2\nexpect ads /showing == null\n"
+     "expect get \"Canvas/Exit Dialog\" /activeInHierarchy == false\n"},
     {"LevelSelectionGoesToTheMainMenu", "LevelSelection",
      "frames 3\ntap Escape\nframes 2\nexpect state /name == \"MainMenu\"\n"},
     {"LoadingPanelSwallowsTheKey", "LevelSelection",
