@@ -32,6 +32,10 @@ BackKey* BackKey::Top() {
     return nullptr;
 }
 
+bool BackKey::Holds(const World& world) {
+    return Top() != nullptr || (handledWorld == &world && handledFrame == world.Frame());
+}
+
 void BackKey::OnFrame() {
     World& w = GetWorld();
     if (!w.GetInput().GetKeyDown(Key::Escape) || Top() != this) return;

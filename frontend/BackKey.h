@@ -14,6 +14,8 @@
 
 namespace bd {
 
+class World;
+
 class BackKey : public Script {
 public:
     Ref<Button> button;   // pressed by the back key; empty: load `scene`
@@ -25,6 +27,9 @@ public:
 
     // The handler that the back key reaches now; nullptr when none is up. Main thread only.
     static BackKey* Top();
+    // Whether this frame's press belongs to one of these handlers (one is up, or one took it): a
+    // screen's own back handling then leaves it alone, so one press never does two things.
+    static bool Holds(const World& world);
 };
 
 }  // namespace bd
