@@ -19,7 +19,7 @@ namespace bd {
 
 CanvasScaling ScaleCanvas(int windowWidth, int windowHeight) {
     float w = static_cast<float>(std::max(1, windowWidth)), h = static_cast<float>(std::max(1, windowHeight));
-    float scale = std::sqrt((w / kReferenceCanvasSize.x) * (h / kReferenceCanvasSize.y));
+    float scale = std::min(w / kReferenceCanvasSize.x, h / kReferenceCanvasSize.y);
     return {{w / scale, h / scale}, scale};
 }
 

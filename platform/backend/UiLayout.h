@@ -13,8 +13,10 @@ namespace bd {
 
 class World;
 
-// The reference canvas (1280 x 720) stretched to the window's shape: the scale keeps the geometric
-// mean of the two axes' factors, so wide and tall windows both keep anchored elements on screen.
+// The reference canvas (1280 x 720) stretched to the window's shape: the scale is the smaller of the
+// two axes' factors, so the canvas is at least 1280 x 720 in both directions and a screen laid out for
+// the reference size fits whole in any window from 4:3 to 21:9; the extra room goes to the sides (or
+// above and below), where elements anchored to the edges follow it.
 struct CanvasScaling {
     Vec2 size;          // canvas units across the window
     float scale = 1;    // window pixels per canvas unit

@@ -170,12 +170,15 @@ TEST_F(UiLayoutTest, AModalPanelIsDrawnAboveEveryCanvasAndTakesEveryTouchOutside
     EXPECT_EQ(HitTest(nodes, {140, 660})->object, &pauseButton);
 }
 
+// Catches a canvas narrower or lower than the reference, where a screen laid out for 1280 x 720
+// would lose its sides (4:3) or its top and bottom (21:9).
 TEST(CanvasScaling, KeepsTheReferenceCanvasAtItsOwnSizeAndStretchesToOtherShapes) {
     struct Case {
         int w, h;
         Vec2 size;
         float scale;
-    } cases[] = {{1280, 720, {1280, 720}, 1}, {2560, 1440, {1280, 720}, 2}, {1280, 1440, {905.097f, 1018.23f}, 1.41421f}};
+    } cases[] = {{1280, 720, {1280, 720}, 1},   {2560, 1440, {1280, 720}, 2},      {1280, 1440, {1280, 1440}, 1},
+                 {800, 600, {1280, 960}, 0.625f}, {2560, 1080, {1706.67f, 720}, 1.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         CanvasScaling s = ScaleCanvas(c.w, c.h);
