@@ -17,6 +17,7 @@
 #include "platform/backend/UiLayout.h"
 #include "platform/engine/AppConfig.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SettingsStore.h"
@@ -218,6 +219,12 @@ TEST_F(LayoutRules, EveryScreenOfTheBuildAndItsPanels) {
         Check(std::string("MainMenu with ") + panel);
         At(panel)->SetActive(false);
     }
+    // The promotion banner and icon as they show once a promoted game has loaded.
+    for (const char* promo : {"Canvas/Promo Banner", "Canvas/Promo Icon"}) {
+        At(promo)->GetComponent<CanvasGroup>()->alpha = 1;
+        At(std::string(promo) + "/Title")->GetComponent<Text>()->text = "Truck Builder 3D";
+    }
+    Check("MainMenu with the promotion shown");
     At("Canvas/Settings")->SetActive(true);
     At("Canvas/Settings/Controls")->SetActive(true);
     Frames(1);
