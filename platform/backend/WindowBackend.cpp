@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/backend/WindowAdPresenter.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Joystick.h"
+#include "platform/engine/Slider.h"
 #include "platform/engine/World.h"
 #include "platform/fade/ScreenFade.h"
 #include "platform/minimap/MinimapMarker.h"
@@ -57,12 +59,19 @@ SDL_Scancode ScancodeOf(Key k) {
 
 // What one finger (or the mouse) holds since it went down.
 struct Pointer {
-    enum Target { None, ButtonTarget, JoystickTarget, HoldTarget, LookTarget, AdTarget } target = None;
+    enum Target { None, ButtonTarget, JoystickTarget, HoldTarget, LookTarget, AdTarget, SliderTarget } target = None;
     RefBase control;
     Vec2 last;            // canvas units
     Vec2 centre;          // joystick: the stick's centre
     float radius = 1;     // joystick: the stick's reach
+    Rect track;           // slider: its bar
 };
+
+// A draggable slider follows the finger along its bar.
+void DragSlider(Slider& s, const Rect& track, Vec2 at) {
+    float t = track.width > 0 ? std::clamp((at.x - track.x) / track.width, 0.0f, 1.0f) : 0.0f;
+    s.SetValue(s.minValue + t * (s.maxValue - s.minValue));
+}
 
 }  // namespace
 
@@ -132,6 +141,11 @@ struct WindowBackend::Impl {
                 p.target = Pointer::HoldTarget;
                 p.control = RefBase(h);
                 world->Guard(h, "Hold", [&] { h->Hold(); });
+            } else if (Slider* s = ControlAt<Slider>(*hit); s && s->IsActiveAndEnabled() && s->interactable) {
+                p.target = Pointer::SliderTarget;
+                p.control = RefBase(s);
+                p.track = hit->rect;
+                DragSlider(*s, p.track, at);
             } else if (Button* b = ControlAt<Button>(*hit)) {
                 p.target = Pointer::ButtonTarget;
                 p.control = RefBase(b);
@@ -152,6 +166,8 @@ struct WindowBackend::Impl {
                 world->Guard(j, "Move", [&] { j->Move((at.x - p.centre.x) / p.radius, (at.y - p.centre.y) / p.radius); });
         } else if (p.target == Pointer::LookTarget) {
             if (auto* l = dynamic_cast<LookArea*>(e)) l->Drag(at.x - from.x, at.y - from.y);
+        } else if (p.target == Pointer::SliderTarget) {
+            if (auto* s = dynamic_cast<Slider*>(e)) DragSlider(*s, p.track, at);
         }
     }
 
@@ -172,6 +188,7 @@ struct WindowBackend::Impl {
             case Pointer::LookTarget:
                 if (auto* l = dynamic_cast<LookArea*>(e)) l->Release();
                 break;
+            case Pointer::SliderTarget: break;   // it stays where the finger left it
             case Pointer::ButtonTarget: {
                 auto* b = dynamic_cast<Button*>(e);
                 if (!click || !b || GetAdPresenter(*world).IsShowing()) break;
