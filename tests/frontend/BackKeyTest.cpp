@@ -54,6 +54,11 @@ const BackCase kCases[] = {
      "frames 3\ntap Escape\nframes 2\nexpect state /name == \"LevelSelection\"\n"},
     {"ModeSelectionGoesToTheMainMenu", "Mode Selection Menu",
      "frames 3\ntap Escape\nframes 2\nexpect state /name == \"MainMenu\"\n"},
+    {"ForestModeGoesToItsMenu", "GamePlayForest",
+     "frames 3\ntap Escape\nframes 2\nexpect get \"Canvas/Menu Loading\" /activeInHierarchy == true\n"},
+    {"TrainModeGoesToItsMenu", "Train_Mode",
+     "frames 3\ntap Escape\nframes 2\nexpect get \"Canvas/Menu Loading\" /activeInHierarchy == true\n"},
+    {"HelicopterModeGoesHome", "HeliCopterMode", "frames 3\ntap Escape\nframes 2\nexpect state /name == \"MainMenu\"\n"},
     {"LevelObjectivesStartTheLevel", "GamePlay",
      "frames 3\ntap Escape\nframes 2\nexpect get Canvas/Objectives /activeInHierarchy == false\n"
      "expect state /timeScale == 1\nexpect get Canvas/Pause /activeInHierarchy == false\n"},
@@ -90,7 +95,9 @@ TEST_P(BackKeyTest, ReachesTheScreenOrPanelOfTheTable) {
     for (const auto& a : run.answers)
         if (a.is_object() && a.contains("value") && a["value"].is_array()) logs += a["value"].dump() + "\n";
     std::string name = c.name;
-    if (name == "MainMenuAsksBeforeQuitting") EXPECT_EQ(logs.find(kQuitLine), std::string::npos) << logs;
+    if (name == "MainMenuAsksBeforeQuitting") {
+        EXPECT_EQ(logs.find(kQuitLine), std::string::npos) << logs;
+    }
     if (name == "MainMenuBackOnTheDialogQuits") {
         size_t firstLog = logs.find('\n');
         ASSERT_NE(firstLog, std::string::npos);
