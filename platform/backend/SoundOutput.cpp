@@ -80,6 +80,12 @@ bool SoundOutput::Open(std::string* why) {
 
 bool SoundOutput::IsOpen() const { return impl_->open; }
 
+int SoundOutput::ChannelVolume(const AudioSource& source) const {
+    if (!impl_->open) return -1;
+    auto it = impl_->voices.find(Impl::Key(source));
+    return it == impl_->voices.end() || it->second.channel < 0 ? -1 : Mix_Volume(it->second.channel, -1);
+}
+
 int SoundOutput::PlayingChannels() const { return impl_->open ? Mix_Playing(-1) - Mix_Paused(-1) : 0; }
 
 void SoundOutput::Sync(World& world) {

@@ -561,6 +561,7 @@ int WindowBackend::Height() const { return impl_->drawH; }
 double WindowBackend::LastDrawSeconds() const { return impl_->lastDraw; }
 bool WindowBackend::SoundOpen() const { return impl_->sound.IsOpen(); }
 int WindowBackend::SoundChannelsPlaying() const { return impl_->sound.PlayingChannels(); }
+int WindowBackend::SoundChannelVolume(const AudioSource& source) const { return impl_->sound.ChannelVolume(source); }
 const std::string& WindowBackend::Notes() const { return impl_->notes; }
 
 }  // namespace bd

@@ -14,6 +14,7 @@
 
 namespace bd {
 
+class AudioSource;
 class World;
 
 struct WindowOptions {
@@ -60,6 +61,7 @@ public:
     double LastDrawSeconds() const;   // wall time of the last Draw, swap included
     bool SoundOpen() const;
     int SoundChannelsPlaying() const;
+    int SoundChannelVolume(const AudioSource& source) const;   // the mixer's 0..128, -1: not playing
     const std::string& Notes() const;   // what is off and why (no sound, no font), for the log
 
 private:

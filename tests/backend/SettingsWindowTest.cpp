@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "platform/engine/AppConfig.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/Slider.h"
@@ -50,6 +51,39 @@ TEST_F(SettingsWindow, DraggingTheMusicBarSetsAndStoresTheVolume) {
     win.Push({K::MouseUp, at.x + 300, at.y});
     Frames(w, 1);
     EXPECT_LT(bar->value, before + 0.2f) << "a finger does not fill a loading bar";
+}
+
+// The levels reach the mixer itself: the music's channel volume read back from it, times the listener.
+TEST_F(SettingsWindow, TheMixerPlaysTheMusicAtThePlayersLevel) {
+    const std::string contentDir = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/content";
+    World w;
+    WindowOptions options;
+    options.vsync = false;
+    std::string why;
+    auto window = WindowBackend::Open(w, options, &why);
+    ASSERT_TRUE(window) << why;
+    WindowBackend& win = *window;
+    w.SetBackend(std::move(window));
+    auto content = JsonContent::Open(contentDir);
+    w.SetSceneSource(content);
+    LoadAppConfig(w, contentDir);
+    w.LoadSceneNow(content->SceneIndex("MainMenu"));
+    Frames(w, 3);
+    const AudioSource& music = *w.FindPath("Sound Manager/Music")->GetComponent<AudioSource>();
+    if (win.SoundChannelVolume(music) < 0) GTEST_SKIP() << "no audio device here: " << win.Notes();
+    struct Case {
+        int musicVolume, muted;
+        float listener;
+        int mixer;
+    } cases[] = {{100, 0, 1, 128}, {50, 0, 1, 64}, {50, 0, 0.5f, 32}, {50, 1, 1, 0}, {0, 0, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.musicVolume << " muted " << c.muted << " listener " << c.listener);
+        w.Settings().SetInt("MusicVolume", c.musicVolume);
+        w.Settings().SetInt("Muted", c.muted);
+        w.SetListenerVolume(c.listener);
+        Frames(w, 2);
+        EXPECT_NEAR(win.SoundChannelVolume(music), c.mixer, 1);
+    }
 }
 
 }  // namespace
