@@ -1,6 +1,6 @@
 // Screenshots of the real content at the narrowest and the widest window the HUD must fit (4:3 at
 // 800 x 600, 21:9 at 2560 x 1080), kept in the build's screenshots folder for a person to look at:
-// the main menu, a level's HUD and its pause panel. The layout rules themselves are checked from the
+// the main menu, a level's HUD and its pause panel, and the vehicle and rider selections. The layout rules themselves are checked from the
 // UI layout (tests/layout); here the window must draw the screen it is given, edge to edge.
 #include "WindowFixture.h"
 
@@ -40,7 +40,8 @@ TEST_F(LayoutScreenshots, MainMenuLevelHudAndPausePanelAtFourThreeAndTwentyOneNi
             const char* scene;
             const char* press;   // a button pressed before the picture, or none
         } shots[] = {{"main-menu", "MainMenu", nullptr}, {"level-hud", "GamePlay", "Canvas/Objectives/OK"},
-                     {"pause-panel", "GamePlay", "Canvas/PauseButton"}};
+                     {"pause-panel", "GamePlay", "Canvas/PauseButton"}, {"vehicle-selection", "TruckSelection", nullptr},
+                     {"rider-selection", "PlayerSelection", nullptr}};
         for (const Picture& shot : shots) {
             SCOPED_TRACE(shot.name);
             w.LoadSceneNow(content->SceneIndex(shot.scene));
