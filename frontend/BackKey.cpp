@@ -26,19 +26,19 @@ void BackKey::OnEnable() {
 
 void BackKey::OnDisable() { Forget(this); }
 
-BackKey* BackKey::Top() {
+BackKey* BackKey::Top(const World& world) {
     for (auto it = enabledOrder.rbegin(); it != enabledOrder.rend(); ++it)
-        if (BackKey* k = it->Get()) return k;
+        if (BackKey* k = it->Get(); k && &k->GetWorld() == &world) return k;
     return nullptr;
 }
 
 bool BackKey::Holds(const World& world) {
-    return Top() != nullptr || (handledWorld == &world && handledFrame == world.Frame());
+    return Top(world) != nullptr || (handledWorld == &world && handledFrame == world.Frame());
 }
 
 void BackKey::OnFrame() {
     World& w = GetWorld();
-    if (!w.GetInput().GetKeyDown(Key::Escape) || Top() != this) return;
+    if (!w.GetInput().GetKeyDown(Key::Escape) || Top(w) != this) return;
     if (handledFrame == w.Frame() && handledWorld == &w) return;
     handledFrame = w.Frame();
     handledWorld = &w;

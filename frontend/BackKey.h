@@ -25,8 +25,8 @@ public:
     void OnDisable() override;
     void OnFrame() override;
 
-    // The handler that the back key reaches now; nullptr when none is up. Main thread only.
-    static BackKey* Top();
+    // The handler of `world` that the back key reaches now; nullptr when none is up. Main thread only.
+    static BackKey* Top(const World& world);
     // Whether this frame's press belongs to one of these handlers (one is up, or one took it): a
     // screen's own back handling then leaves it alone, so one press never does two things.
     static bool Holds(const World& world);
