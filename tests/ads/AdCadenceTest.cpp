@@ -28,8 +28,10 @@ TEST(AdCadenceTest, OneFullScreenAdInTwoMinutesAndNoneOnThePause) {
            "expect ads /showing == null\n"   // the level start, within two minutes of the splash
            "press Canvas/Objectives/OK\nframes 2\npress Canvas/PauseButton\nframes 2\nexpect ads /showing == null\n"
            "press Canvas/Pause/Resume\nseconds 5\nexpect ads /showing == null\n"
-           "seconds 120\npress Canvas/PauseButton\nframes 2\nexpect ads /showing == null\n"   // past the cap: still none
-           "press Canvas/Pause/Resume\nseconds 5\nexpect ads /showing == null\n"
+           // a long pause (the countdown stands still) that goes past the cap: still none
+           "press Canvas/PauseButton\nseconds 120\nexpect ads /showing == null\n"
+           "press Canvas/Pause/Resume\nseconds 2\nexpect ads /showing == null\n"
+           "press Canvas/PauseButton\nframes 2\nexpect ads /showing == null\npress Canvas/Pause/Resume\nframes 2\n"
            "press Canvas/PauseButton\nframes 2\npress Canvas/Pause/Restart\nseconds 1\n"
            "expect ads /showing/format == \"interstitial\"\n"   // the level start past the cap
            "ads close\npress Canvas/Objectives/OK\nframes 2\npress Canvas/PauseButton\nframes 2\n"
