@@ -12,6 +12,7 @@ const char* UsageText() {
   (no options)            play in a window
   --window                run the --driver script, or --frames frames, in a window
   --screenshot FILE       in a window: run --frames frames (fixed frame time), write a PNG, exit
+  --gles                  draw through an OpenGL ES 3.0 context (as phones do) instead of desktop OpenGL 3.3
   --headless              run without a window: for --frames frames, or as a --driver
   --driver FILE|-         read driver commands from FILE or standard input (answers: JSON lines)
   --autoplay              a bot plays the story (with --reset: from a fresh install); in a window
@@ -45,6 +46,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         else if (a == "--reset") o.reset = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--window") o.window = true;
+        else if (a == "--gles") o.gles = true;
         else if (a == "validate" && i == 1) {
             o.validate = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') o.validateDir = argv[++i];

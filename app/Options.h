@@ -13,6 +13,7 @@ struct Options {
     bool reset = false;
     bool verbose = false;
     bool window = false;                   // a driver or a frame count shown in a window
+    bool gles = false;                     // the window draws through an OpenGL ES 3.0 context
     std::string validateDir;
     std::optional<std::string> driver;     // a file, or "-" for stdin
     std::string dataDir;                   // empty: the user's data folder

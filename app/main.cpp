@@ -147,7 +147,10 @@ int main(int argc, char** argv) {
     if (botHeadless) std::cerr << "busyday: there is no display here; the bot plays headless\n";
     if (!o.headless && !botHeadless) {
         std::string why;
-        auto opened = WindowBackend::Open(world, WindowOptions{}, &why);
+        WindowOptions wo;
+        wo.gles = o.gles;
+        wo.onNote = [](const std::string& note) { std::cerr << note << "\n"; };
+        auto opened = WindowBackend::Open(world, wo, &why);
         if (opened) {
             if (!opened->Notes().empty()) std::cerr << opened->Notes();
             window = opened.get();
