@@ -68,8 +68,9 @@ TEST_F(SettingsWindow, TheMixerPlaysTheMusicAtThePlayersLevel) {
     w.SetSceneSource(content);
     LoadAppConfig(w, contentDir);
     w.LoadSceneNow(content->SceneIndex("MainMenu"));
-    Frames(w, 3);
     const AudioSource& music = *w.FindPath("Sound Manager/Music")->GetComponent<AudioSource>();
+    // The sound opens on a thread of its own: give it up to two seconds of frames.
+    for (int i = 0; i < 120 && win.SoundChannelVolume(music) < 0; ++i) Frames(w, 1);
     if (win.SoundChannelVolume(music) < 0) GTEST_SKIP() << "no audio device here: " << win.Notes();
     struct Case {
         int musicVolume, muted;
