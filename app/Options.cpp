@@ -1,6 +1,9 @@
 #include "app/Options.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace bd {
@@ -27,6 +30,14 @@ const char* UsageText() {
   --verbose               also print the game's log lines (driver mode)
   --help                  this text
 )";
+}
+
+std::optional<long long> ParseWhole(const std::string& text, long long max) {
+    long long n = 0;
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, n);
+    if (ec != std::errc() || at != end || n < 0 || n > max) return std::nullopt;
+    return n;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
@@ -71,26 +82,28 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             auto v = value(i, a);
             if (!v) return std::nullopt;
             o.scene = *v;
-        } else if (a == "--fixed-dt" || a == "--frames" || a == "--seed") {
+        } else if (a == "--fixed-dt") {
             auto v = value(i, a);
             if (!v) return std::nullopt;
             char* end = nullptr;
             double d = std::strtod(v->c_str(), &end);
-            if (end == v->c_str() || *end != '\0' || d < 0) {
-                *error = a + " expects a non-negative number, got " + *v;
+            // strtod also reads "nan" and "inf"; a frame time must be a real, positive, short time.
+            if (end == v->c_str() || *end != '\0' || !std::isfinite(d) || d <= 0 || d > 1) {
+                *error = "--fixed-dt expects seconds between 0 and 1, got " + *v;
                 return std::nullopt;
             }
-            if (a == "--fixed-dt") {
-                if (d <= 0 || d > 1) {
-                    *error = "--fixed-dt expects seconds between 0 and 1, got " + *v;
-                    return std::nullopt;
-                }
-                o.fixedDt = d;
-            } else if (a == "--frames") {
-                o.frames = static_cast<long>(d);
-            } else {
-                o.seed = static_cast<unsigned>(d);
+            o.fixedDt = d;
+        } else if (a == "--frames" || a == "--seed") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            long long max = a == "--frames" ? kMaxFrames : std::numeric_limits<unsigned>::max();
+            auto n = ParseWhole(*v, max);
+            if (!n) {
+                *error = a + " expects a whole number from 0 to " + std::to_string(max) + ", got " + *v;
+                return std::nullopt;
             }
+            if (a == "--frames") o.frames = static_cast<long>(*n);
+            else o.seed = static_cast<unsigned>(*n);
         } else {
             *error = "unknown option " + a;
             return std::nullopt;

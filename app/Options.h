@@ -25,6 +25,12 @@ struct Options {
     unsigned seed = 1;
 };
 
+// A headless run of more frames than this (about 190 days at 60 a second) is taken for a typo.
+inline constexpr long long kMaxFrames = 1000000000;
+
+// `text` as a whole decimal number from 0 to `max`; nullopt for anything else (signs, blanks, overflow).
+std::optional<long long> ParseWhole(const std::string& text, long long max);
+
 // Parses argv; on a bad option returns nullopt and fills `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);
 const char* UsageText();
