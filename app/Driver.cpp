@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "level/GuideTarget.h"
 #include "platform/ads/AdStandIns.h"
 #include "platform/clock/Clock.h"
 #include "platform/engine/Button.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/WebRequest.h"
 #include "platform/engine/World.h"
+#include "platform/minimap/Minimap.h"
 
 namespace bd {
 
@@ -245,6 +247,34 @@ bool Flag(const std::string& token, const char* usage) {
     throw Failure(std::string("usage: ") + usage);
 }
 
+// What the minimap shows, on the reference canvas: the square, the player and the guide's target
+// (map offsets in half-widths from the centre, north up; `icon` is where its icon is drawn).
+json MinimapJson(World& world) {
+    Minimap* map = world.FindObjectOfType<Minimap>();
+    if (!map) return nullptr;
+    Rect r = map->MapRect();
+    auto canvas = [&](Vec2 offset) {
+        return json::array({r.x + r.width / 2 + offset.x * r.width / 2, r.y + r.height / 2 + offset.y * r.height / 2});
+    };
+    json out{{"rect", json::array({r.x, r.y, r.width, r.height})}, {"range", map->range}, {"shapes", map->Shapes().size()},
+             {"player", nullptr}, {"target", nullptr}};
+    if (map->player) {
+        Vec3 p = map->player->Position();
+        out["player"] = {{"path", map->player->Path()}, {"world", Vec(p)}, {"heading", map->Heading()}, {"icon", canvas(map->ToMap(p))}};
+    }
+    if (map->target) {
+        Vec3 p = map->target->Position();
+        bool atEdge = false;
+        Vec2 icon = map->IconOffset(p, map->iconRadius, &atEdge);
+        Vec2 offset = map->ToMap(p);
+        out["target"] = {{"path", map->target->Path()}, {"world", Vec(p)}, {"offset", json::array({offset.x, offset.y})},
+                         {"icon", canvas(icon)}, {"atEdge", atEdge}};
+    }
+    GuideTarget* guide = GuideTarget::instance.Get();
+    out["arrow"] = guide && guide->ArrowShown();
+    return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the session
@@ -357,6 +387,7 @@ json QueryLog(Session& s, const Line&) { return s.Since(s.world.LogLines(), s.lo
 json QueryErrors(Session& s, const Line&) { return s.Since(s.world.ErrorLines(), s.errorsSeen); }
 json QueryOpened(Session& s, const Line&) { return s.Since(s.world.GetDevice().openedUrls, s.openedSeen); }
 json QueryAds(Session& s, const Line&) { return json::parse(AdsDriverState(s.world)); }
+json QueryMinimap(Session& s, const Line&) { return MinimapJson(s.world); }
 
 // ---- commands
 
@@ -621,6 +652,8 @@ const Command kCommands[] = {
     {"ads", "[close | fill NETWORK RATE DELAY | native TEMPLATE]",
      "what the ad stand-ins were asked and show; closes the shown ad; sets a network's fill; the next native ad's template", 0,
      QueryAds, RunAds},
+    {"minimap", "", "what the minimap shows: its square, the player, the guide's target and where its icon is drawn, whether the guide arrow is up", 0,
+     QueryMinimap, nullptr},
     {"web", "", "runs frames until every web request has finished (at most 10 s of real time)", 0, nullptr, RunWeb},
     {"expect", "QUERY [/pointer] == JSON", "compares a query's value (numbers to 1e-4)", 3, nullptr, RunExpect},
     {"quit", "", "ends the script", 0, nullptr, RunQuit},

@@ -200,6 +200,8 @@ void Bot::Play(Manager& m) {
     if (now_ >= nextThinkAt_) {
         nextThinkAt_ = now_ + kThinkEvery;
         ChooseTarget(m, body);
+        CheckGuide(m);
+        if (done_) return LetGo();
     }
     auto standStill = [&] {
         driving ? Axes(0, 0, true) : LetGo();

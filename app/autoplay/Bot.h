@@ -73,6 +73,9 @@ private:
     void Level(Manager& m);
     void Play(Manager& m);
     void ChooseTarget(Manager& m, const SceneObject& body);
+    // What a player is shown agrees with what the bot goes for: the guide arrow's target is the
+    // bot's, and the hint line tells the step (a new text with each step).
+    void CheckGuide(Manager& m);
     void FindParts();
     bool AtTarget(Manager& m, const SceneObject& body) const;
     void PressAtTarget(Manager& m, bool driving);
@@ -132,6 +135,11 @@ private:
     std::vector<Ref<CheckpointCube>> markers_;
     std::vector<Ref<Intertact_time>> boxPlaces_;
     std::vector<Ref<EnemyAI>> family_;
+
+    Ref<Manager> guideChecked_;  // the level the checks below belong to
+    long guideStep_ = -1;        // the step seen at the last check, and the one the hint was taken at
+    long hintStep_ = -1;
+    std::string stepHint_;
 
     Aim aim_ = Aim::None;
     Ref<SceneObject> target_;

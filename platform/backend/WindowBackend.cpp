@@ -17,6 +17,7 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/backend/HoldButton.h"
 #include "platform/backend/LookArea.h"
+#include "platform/backend/MinimapRenderer.h"
 #include "platform/backend/Png.h"
 #include "platform/backend/SceneRenderer.h"
 #include "platform/backend/SoundOutput.h"
@@ -28,7 +29,6 @@
 #include "platform/engine/Slider.h"
 #include "platform/engine/World.h"
 #include "platform/fade/ScreenFade.h"
-#include "platform/minimap/MinimapMarker.h"
 
 extern char** environ;
 
@@ -85,6 +85,8 @@ struct WindowBackend::Impl {
     std::unique_ptr<UiRenderer> uiPtr = std::make_unique<UiRenderer>();
     SceneRenderer& scene = *scenePtr;
     UiRenderer& ui = *uiPtr;
+    std::unique_ptr<MinimapRenderer> minimapPtr = std::make_unique<MinimapRenderer>();
+    MinimapRenderer& minimap = *minimapPtr;
     SoundOutput sound;
     std::string notes;
     bool quit = false, minimised = false, pumped = false, fullscreen = false, soundNoted = false;
@@ -100,6 +102,7 @@ struct WindowBackend::Impl {
         for (pid_t p : openers) waitpid(p, nullptr, WNOHANG);
         scenePtr.reset();
         uiPtr.reset();
+        minimapPtr.reset();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -278,26 +281,6 @@ struct WindowBackend::Impl {
         }
     }
 
-    void DrawMinimap(World& w, const CanvasScaling& s) {
-        auto markers = w.FindObjectsOfType<MinimapMarker>();
-        if (markers.empty()) return;   // screens without markers have no minimap
-        SceneObject* player = w.FindWithTag("Player");
-        Vec3 centre = player ? player->Position() : Vec3{};
-        const float size = 200, range = 40;   // canvas units across; metres from the centre to the edge
-        Rect map{s.size.x - size - 20, s.size.y - size - 20, size, size};
-        ui.FillRect({map.x - 3, map.y - 3, map.width + 6, map.height + 6}, {1, 1, 1, 0.5f});
-        ui.FillRect(map, {0.12f, 0.16f, 0.12f, 0.75f});
-        auto dot = [&](Vec3 p, float d, Color c) {
-            Vec2 off{(p.x - centre.x) / range, (p.z - centre.z) / range};   // north (Z) up
-            off.x = std::clamp(off.x, -1.0f, 1.0f), off.y = std::clamp(off.y, -1.0f, 1.0f);
-            Vec2 at{map.x + size / 2 + off.x * (size / 2 - d / 2), map.y + size / 2 + off.y * (size / 2 - d / 2)};
-            ui.FillCircle({at.x - d / 2, at.y - d / 2, d, d}, c);
-        };
-        for (MinimapMarker* m : markers)
-            if (m->Visible()) dot(m->Object().Position(), m->icon == "car" ? 18.0f : 14.0f, m->color);
-        if (player) dot(centre, 16, {1, 1, 1, 1});
-    }
-
     void DrawAd(const AdPresenter& ads, const CanvasScaling& s) {
         const AdPresentation* ad = ads.Current();
         if (!ad) return;
@@ -364,8 +347,9 @@ struct WindowBackend::Impl {
         }
         scene.Draw(w, drawW, drawH);
         CanvasScaling s = Scaling();
+        minimap.Draw(w, drawW, drawH, s);
         ui.Begin(drawW, drawH, s);
-        DrawMinimap(w, s);
+        minimap.DrawLabels(ui);
         const SceneObject* pressed = nullptr;
         for (auto& [id, p] : pointers)
             if (p.target == Pointer::ButtonTarget)
@@ -416,7 +400,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     SDL_GL_GetDrawableSize(impl->window, &impl->drawW, &impl->drawH);
     std::string note;
     impl->scene.SetLook(options.look);
-    if (!impl->scene.Init(why) || !impl->ui.Init(options.fontPath, &note)) {
+    if (!impl->scene.Init(why) || !impl->ui.Init(options.fontPath, &note) || !impl->minimap.Init(why)) {
         if (why->empty()) *why = note;
         return nullptr;
     }

@@ -1,0 +1,272 @@
+#include "platform/backend/MinimapRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/backend/GlProgram.h"
+#include "platform/backend/UiRenderer.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/World.h"
+#include "platform/minimap/Minimap.h"
+#include "platform/minimap/MinimapMarker.h"
+
+namespace bd {
+
+namespace {
+
+const char* kShapeVs = R"(
+layout(location = 0) in vec2 aPos;     // canvas units
+layout(location = 1) in vec4 aColor;
+uniform vec2 uCanvas;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aPos / uCanvas * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kShapeFs = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+struct Vertex {
+    float x, y, r, g, b, a;
+};
+
+const Color kWhite{1, 1, 1, 1};
+const Color kOutline{0.08f, 0.08f, 0.1f, 0.9f};
+const Color kPlayer{0.15f, 0.5f, 1.0f, 1};
+
+Vec2 Add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+Vec2 Mul(Vec2 a, float k) { return {a.x * k, a.y * k}; }
+Vec2 Rot(Vec2 v, Vec2 along) { return {v.x * along.y + v.y * along.x, v.y * along.y - v.x * along.x}; }   // local +Y to `along`
+
+}  // namespace
+
+struct MinimapRenderer::Impl {
+    GLuint program = 0, vao = 0, vbo = 0;
+    GLint uCanvas = -1;
+    std::vector<Vertex> batch;
+    // The edge pointer's label, drawn with the UI's texts.
+    bool pointerShown = false;
+    Vec2 labelAt;
+    std::string label;
+
+    ~Impl() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteProgram(program);
+    }
+
+    void Tri(Vec2 a, Vec2 b, Vec2 c, Color k) {
+        for (Vec2 p : {a, b, c}) batch.push_back({p.x, p.y, k.r, k.g, k.b, k.a});
+    }
+    void Quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color k) { Tri(a, b, c, k), Tri(a, c, d, k); }
+    void Rect(const bd::Rect& r, Color k) {
+        Quad({r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}, k);
+    }
+    void Disc(Vec2 c, float radius, Color k, int sides = 18) {
+        for (int i = 0; i < sides; ++i) {
+            float a0 = 6.2831853f * i / sides, a1 = 6.2831853f * (i + 1) / sides;
+            Tri(c, {c.x + radius * std::cos(a0), c.y + radius * std::sin(a0)}, {c.x + radius * std::cos(a1), c.y + radius * std::sin(a1)}, k);
+        }
+    }
+    // The marker's icon: a diamond with a white ring, nothing else on the map looks like it.
+    void MarkerIcon(Vec2 c, float r, Color k) {
+        Disc(c, r * 1.25f, kWhite);
+        Quad({c.x, c.y - r}, {c.x + r, c.y}, {c.x, c.y + r}, {c.x - r, c.y}, k);
+    }
+    // The player: an arrowhead along `heading` (a unit vector on the canvas).
+    void PlayerIcon(Vec2 c, Vec2 heading, float r) {
+        auto at = [&](float x, float y) { return Add(c, Rot({x * r, y * r}, heading)); };
+        Tri(at(0, 1.45f), at(1.05f, -0.95f), at(0, -0.35f), kWhite);
+        Tri(at(0, 1.45f), at(0, -0.35f), at(-1.05f, -0.95f), kWhite);
+        Tri(at(0, 1.0f), at(0.7f, -0.6f), at(0, -0.15f), kPlayer);
+        Tri(at(0, 1.0f), at(0, -0.15f), at(-0.7f, -0.6f), kPlayer);
+    }
+    // The car: a body with its windscreen at the front, drawn larger than life so it reads.
+    void CarIcon(Vec2 c, Vec2 heading, float halfWidth, float halfLength, Color k) {
+        auto at = [&](float x, float y) { return Add(c, Rot({x, y}, heading)); };
+        float w = halfWidth + 1.5f, l = halfLength + 1.5f;
+        Quad(at(-w, -l), at(w, -l), at(w, l), at(-w, l), kWhite);
+        Quad(at(-halfWidth, -halfLength), at(halfWidth, -halfLength), at(halfWidth, halfLength), at(-halfWidth, halfLength), k);
+        Quad(at(-halfWidth * 0.8f, halfLength * 0.25f), at(halfWidth * 0.8f, halfLength * 0.25f), at(halfWidth * 0.8f, halfLength * 0.6f),
+             at(-halfWidth * 0.8f, halfLength * 0.6f), {0.15f, 0.2f, 0.3f, 1});
+    }
+
+    void Flush(int width, int height, const CanvasScaling& s) {
+        if (batch.empty()) return;
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(program);
+        glUniform2f(uCanvas, s.size.x, s.size.y);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+        glBindVertexArray(0);
+        batch.clear();
+    }
+
+    void Scissor(const bd::Rect& r, const CanvasScaling& s) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(std::floor(r.x * s.scale)), static_cast<GLint>(std::floor(r.y * s.scale)),
+                  static_cast<GLsizei>(std::ceil(r.width * s.scale)), static_cast<GLsizei>(std::ceil(r.height * s.scale)));
+    }
+
+    void DrawMap(World& w, Minimap& map, int width, int height, const CanvasScaling& s) {
+        bd::Rect r = map.MapRect(s.size);
+        Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        float half = r.width / 2, perMetre = half / std::max(map.range, 1.0f);
+        auto toCanvas = [&](Vec3 p) { return Add(centre, Mul(map.ToMap(p), half)); };
+        auto flatToCanvas = [&](Vec2 p) { return toCanvas({p.x, 0, p.y}); };
+        Rect({r.x - 3, r.y - 3, r.width + 6, r.height + 6}, {1, 1, 1, 0.7f});
+        Rect(r, map.background);
+        Flush(width, height, s);
+
+        // The town, clipped to the square.
+        Scissor(r, s);
+        Vec3 at = map.player ? map.player->Position() : Vec3{};
+        float reach = map.range * 1.5f;
+        for (const MapShape& shape : map.Shapes()) {
+            if (shape.round) {
+                if (std::fabs(shape.centre.x - at.x) > reach + shape.radius || std::fabs(shape.centre.y - at.z) > reach + shape.radius) continue;
+                Disc(flatToCanvas(shape.centre), std::max(1.0f, shape.radius * perMetre), shape.color, 12);
+                continue;
+            }
+            const auto& c = shape.corners;
+            float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+            float minZ = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxZ = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+            if (maxX < at.x - reach || minX > at.x + reach || maxZ < at.z - reach || minZ > at.z + reach) continue;
+            Quad(flatToCanvas(c[0]), flatToCanvas(c[1]), flatToCanvas(c[2]), flatToCanvas(c[3]), shape.color);
+        }
+        // The car (while she walks: while she drives the car is the player).
+        if (map.car && map.car->ActiveInHierarchy()) {
+            Vec3 f = map.car->Rotation() * Vec3::Forward();
+            Vec2 heading{f.x, f.z};
+            float len = std::hypot(heading.x, heading.y);
+            heading = len > 1e-4f ? Mul(heading, 1 / len) : Vec2{0, 1};
+            Color k{0.85f, 0.2f, 0.2f, 1};
+            if (auto* icon = map.car->GetComponent<MinimapMarker>()) k = icon->color;
+            CarIcon(toCanvas(map.car->Position()), heading, std::max(5.0f, 0.95f * perMetre), std::max(9.0f, 2.1f * perMetre), k);
+        }
+        Flush(width, height, s);
+        glDisable(GL_SCISSOR_TEST);
+
+        // The lit markers and the guide's target, kept inside the square at its edge.
+        auto marker = [&](Vec3 p, float radius, Color k) { MarkerIcon(Add(centre, Mul(map.IconOffset(p, radius), half)), radius, k); };
+        for (MinimapMarker* m : w.FindObjectsOfType<MinimapMarker>())
+            if (m->Visible() && m->icon != "car" && &m->Object() != map.target.Get()) marker(m->Object().Position(), map.iconRadius * 0.75f, m->color);
+        bool walking = map.player && !(map.car && map.player.Get() == map.car.Get());
+        if (walking) {
+            float deg = map.Heading() * 0.017453293f;
+            PlayerIcon(toCanvas(map.player->Position()), {std::sin(deg), std::cos(deg)}, 8);
+        }
+        // The target last, so nothing covers it.
+        if (map.target) marker(map.target->Position(), map.iconRadius, map.markerColor);
+        Flush(width, height, s);
+    }
+
+    // Off screen, the guide's target gets a pointer at the screen's edge, along its direction.
+    void DrawPointer(World& w, Minimap& map, int width, int height, const CanvasScaling& s) {
+        pointerShown = false;
+        Camera* cam = MainCamera(w);
+        if (!cam || !map.target || !map.player || w.TimeScale() == 0) return;
+        const SceneObject& co = cam->Object();
+        Vec3 local = co.Rotation().Inverse() * (map.target->Position() - co.Position());
+        float aspect = static_cast<float>(width) / std::max(1, height);
+        float tanHalf = std::tan(cam->fieldOfView * 0.017453293f / 2);
+        Vec2 d{local.x, local.y};
+        if (local.z > 0.1f) {
+            Vec2 ndc{local.x / (local.z * tanHalf * aspect), local.y / (local.z * tanHalf)};
+            if (std::fabs(ndc.x) < 0.9f && std::fabs(ndc.y) < 0.85f) return;   // on screen: the marker shows itself
+            d = {ndc.x * aspect, ndc.y};
+        }
+        float len = std::hypot(d.x, d.y);
+        d = len > 1e-4f ? Mul(d, 1 / len) : Vec2{0, -1};
+        // On an ellipse round the screen's centre, inside the HUD round the edges (top bar, hint,
+        // minimap, stick, task and car buttons), along the marker's direction.
+        Vec2 centre{s.size.x / 2, s.size.y / 2};
+        float rx = s.size.x * 0.24f, ry = s.size.y * 0.27f;
+        float t = 1 / std::sqrt((d.x * d.x) / (rx * rx) + (d.y * d.y) / (ry * ry));
+        Vec2 p = Add(centre, Mul(d, t));
+        Vec2 side{-d.y, d.x};
+        auto tri = [&](float grow, Color k) {
+            Tri(Add(p, Mul(d, 34 + grow * 1.6f)), Add(Add(p, Mul(d, -14 - grow)), Mul(side, 26 + grow * 1.6f)),
+                Add(Add(p, Mul(d, -14 - grow)), Mul(side, -26 - grow * 1.6f)), k);
+        };
+        tri(4, kWhite);
+        tri(0, map.markerColor);
+        Disc(Add(p, Mul(d, -62)), 36, kOutline);
+        Flush(width, height, s);
+        Vec3 a = map.player->Position(), b = map.target->Position();
+        float metres = std::hypot(a.x - b.x, a.z - b.z);
+        pointerShown = true;
+        labelAt = Add(p, Mul(d, -62));
+        label = std::to_string(static_cast<int>(std::lround(metres))) + " m";
+    }
+};
+
+MinimapRenderer::MinimapRenderer() : impl_(std::make_unique<Impl>()) {}
+MinimapRenderer::~MinimapRenderer() = default;
+
+bool MinimapRenderer::Init(std::string* why) {
+    Impl& m = *impl_;
+    m.program = BuildGlProgram(kShapeVs, kShapeFs, why);
+    if (!m.program) return false;
+    m.uCanvas = glGetUniformLocation(m.program, "uCanvas");
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void MinimapRenderer::Draw(World& w, int width, int height, const CanvasScaling& s) {
+    Impl& m = *impl_;
+    m.pointerShown = false;
+    if (Minimap* map = w.FindObjectOfType<Minimap>(); map && map->Enabled() && map->Object().ActiveInHierarchy()) {
+        m.DrawMap(w, *map, width, height, s);
+        m.DrawPointer(w, *map, width, height, s);
+        return;
+    }
+    // No map model: the lit markers as dots round the player.
+    auto markers = w.FindObjectsOfType<MinimapMarker>();
+    if (markers.empty()) return;
+    SceneObject* player = w.FindWithTag("Player");
+    Vec3 centre = player ? player->Position() : Vec3{};
+    const float size = 200, range = 40;
+    bd::Rect map{s.size.x - size - 20, s.size.y - size - 20, size, size};
+    m.Rect({map.x - 3, map.y - 3, map.width + 6, map.height + 6}, {1, 1, 1, 0.5f});
+    m.Rect(map, {0.12f, 0.16f, 0.12f, 0.75f});
+    auto dot = [&](Vec3 p, float d, Color c) {
+        Vec2 off{std::clamp((p.x - centre.x) / range, -1.0f, 1.0f), std::clamp((p.z - centre.z) / range, -1.0f, 1.0f)};
+        m.Disc({map.x + size / 2 + off.x * (size / 2 - d / 2), map.y + size / 2 + off.y * (size / 2 - d / 2)}, d / 2, c);
+    };
+    for (MinimapMarker* mk : markers)
+        if (mk->Visible()) dot(mk->Object().Position(), mk->icon == "car" ? 18.0f : 14.0f, mk->color);
+    if (player) dot(centre, 16, {1, 1, 1, 1});
+    m.Flush(width, height, s);
+}
+
+void MinimapRenderer::DrawLabels(UiRenderer& ui) {
+    Impl& m = *impl_;
+    if (!m.pointerShown) return;
+    ui.DrawText(m.label, {m.labelAt.x - 40, m.labelAt.y - 20, 80, 40}, 20, {1, 1, 1, 1}, 4);
+}
+
+}  // namespace bd

@@ -1,0 +1,32 @@
+#pragma once
+// Draws the guide overlays of a level: the minimap (the town's footprints around the player, the
+// car, the lit markers; the one the guide points at sits on the map's edge when it is farther) and,
+// when that marker is off screen, a pointer at the screen's edge with its distance. Scenes without a
+// Minimap component get the plain marker dots. Needs a current OpenGL context for its whole life.
+#include <memory>
+#include <string>
+
+#include "platform/backend/UiLayout.h"
+
+namespace bd {
+
+class World;
+class UiRenderer;
+
+class MinimapRenderer {
+public:
+    MinimapRenderer();
+    ~MinimapRenderer();
+    bool Init(std::string* why);
+
+    // Before the UI layer: shapes for a window of `width` x `height` pixels showing `scaling`.
+    void Draw(World& world, int width, int height, const CanvasScaling& scaling);
+    // Inside the UI renderer's frame: the texts that go with what Draw drew.
+    void DrawLabels(UiRenderer& ui);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bd
