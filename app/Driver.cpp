@@ -404,9 +404,17 @@ bool RunSeconds(Session& s, const Line& l) {
     return true;
 }
 
+// As in the window: the back key closes a full-screen ad first, and the game does not see it.
+bool BackKeyClosesAnAd(Session& s, Key k) {
+    if (k != Key::Escape || !GetAdPresenter(s.world).IsShowing()) return false;
+    GetAdPresenter(s.world).Close();
+    return true;
+}
+
 bool RunKey(Session& s, const Line& l) {
     auto k = KeyFromName(l.t[2]);
     if (!k) throw Failure("unknown key " + l.t[2]);
+    if (l.t[1] == "down" && BackKeyClosesAnAd(s, *k)) return Ok(s);
     if (l.t[1] == "down") s.world.GetInput().Press(*k);
     else if (l.t[1] == "up") s.world.GetInput().Release(*k);
     else throw Failure("usage: key down|up NAME");
@@ -416,6 +424,10 @@ bool RunKey(Session& s, const Line& l) {
 bool RunTap(Session& s, const Line& l) {
     auto k = KeyFromName(l.t[1]);
     if (!k) throw Failure("unknown key " + l.t[1]);
+    if (BackKeyClosesAnAd(s, *k)) {
+        s.Frames(1);
+        return Ok(s);
+    }
     s.world.GetInput().Press(*k);
     s.Frames(1);
     s.world.GetInput().Release(*k);
@@ -614,7 +626,7 @@ const Command kCommands[] = {
     {"frames", "N", "runs N frames of the fixed frame time (0..1000000)", 1, nullptr, RunFrames},
     {"seconds", "T", "runs frames for T seconds of unscaled time (they run while the game is paused)", 1, nullptr, RunSeconds},
     {"key", "down|up NAME", "holds or releases a key (W, A, S, D, UpArrow, LeftShift, Escape, ...)", 2, nullptr, RunKey},
-    {"tap", "NAME", "the key is down for one frame", 1, nullptr, RunTap},
+    {"tap", "NAME", "the key is down for one frame (Escape over a full-screen ad closes the ad, as on a phone)", 1, nullptr, RunTap},
     {"axis", "NAME VALUE", "sets Horizontal or Vertical to -1..1", 2, nullptr, RunAxis},
     {"press", "PATH", "clicks the button at PATH, only if it is active, interactable and its canvas enabled", 1, nullptr, RunPress},
     {"call", "PATH Component.Method [ARG ...]", "calls a button-callable method; prints its result if it has one", 2, nullptr, RunCall},

@@ -1,6 +1,7 @@
 #include "frontend/MainMenu.h"
 
 #include "ads/ToplarkSdk.h"
+#include "frontend/BackKey.h"
 #include "frontend/StoreLinks.h"
 #include "platform/engine/World.h"
 
@@ -10,7 +11,8 @@ namespace bd {
 void MainMenu::OnGui() { ToplarkSdk::RequestSplashAd(); }
 
 void MainMenu::OnFrame() {
-    if (GetWorld().GetInput().GetKeyDown(Key::Escape)) {
+    // A panel of ours that is up (settings, a loading panel) takes the back key first.
+    if (GetWorld().GetInput().GetKeyDown(Key::Escape) && !BackKey::Holds(GetWorld())) {
         ExitDialog->SetActive(true);
         ToplarkSdk::RequestSequence(1);
     }

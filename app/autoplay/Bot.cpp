@@ -54,7 +54,10 @@ void Bot::Think() {
     AdPresenter& ads = GetAdPresenter(w_);
     if (ads.IsShowing()) {
         LetGo();
-        if (adSince_ < 0) adSince_ = now_;
+        if (adSince_ < 0) {
+            adSince_ = now_;
+            adsAt_.push_back(now_);
+        }
         const AdPresentation* ad = ads.Current();
         bool video = ad && ad->format == AdFormat::RewardedVideo;
         if (video ? ads.CountdownLeft() <= 0 : now_ - adSince_ >= Reaction()) {
@@ -68,7 +71,10 @@ void Bot::Think() {
     adSince_ = -1;
     // The publisher's own interstitial covers the screen too: its close button first.
     if (now_ >= nextPressAt_)
-        if (Button* close = PromoClose()) return Press(*close);
+        if (Button* close = PromoClose()) {
+            adsAt_.push_back(now_);
+            return Press(*close);
+        }
 
     Manager* m = Manager::instance.Get();
     if (m && m->Object().ActiveInHierarchy()) {

@@ -144,6 +144,7 @@ private:
     double nextThinkAt_ = 0;
     double holdUntil_ = 0;       // stands still until then
     double adSince_ = -1;
+    std::vector<double> adsAt_;  // when each full-screen ad the bot closed came up (unscaled seconds)
     double lastProgress_ = 0;    // a press or a scene change
     int lastScene_ = -2;
     std::vector<Ref<CrossPromo>> promos_;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/engine/AppConfig.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
 
@@ -96,7 +98,23 @@ int Bot::Summary(double wall) {
                   all.frames ? 100.0 * all.seen / all.frames : 100.0, all.frames, all.longestBlocked, all.cameraInside,
                   all.longestStill, sight ? "" : " — below what a player needs");
     out_ << line << "\n" << std::flush;
-    return completed == o_.levels && inTime && sight && missing.empty() && stopped_.empty() ? 0 : 1;
+    // The full-screen ads a player would have closed, and how close together they came.
+    double shortest = -1;
+    for (size_t i = 1; i < adsAt_.size(); ++i)
+        if (double gap = adsAt_[i] - adsAt_[i - 1]; shortest < 0 || gap < shortest) shortest = gap;
+    // The content's frequency cap of full-screen ads (none when it sets none): two closer fail the run.
+    double cap = 0;
+    try {
+        if (!AppSetting("adFrequencyCap").empty()) cap = std::stod(AppSetting("adFrequencyCap"));
+    } catch (const std::exception&) {
+    }
+    bool capKept = shortest < 0 || shortest >= cap;
+    if (shortest < 0) std::snprintf(line, sizeof line, "ads: %zu full-screen ads closed", adsAt_.size());
+    else
+        std::snprintf(line, sizeof line, "ads: %zu full-screen ads closed; shortest gap between two %.1f s%s",
+                      adsAt_.size(), shortest, capKept ? "" : " — closer than the cap allows");
+    out_ << line << "\n" << std::flush;
+    return completed == o_.levels && inTime && sight && missing.empty() && stopped_.empty() && capKept ? 0 : 1;
 }
 
 }  // namespace bd::autoplay

@@ -97,6 +97,14 @@ void AdStandIns::Later(std::weak_ptr<const void> owner, std::function<void()> f)
     pending_.push_back(std::move(p));
 }
 
+bool AdStandIns::Capped(const std::string& network) {
+    if (Presenter().IsShowing()) return true;
+    double cap = SettingOr("adFrequencyCap." + network, SettingOr("adFrequencyCap", 0));
+    return cap > 0 && lastFullScreen_ >= 0 && world_.UnscaledTime() - lastFullScreen_ < cap;
+}
+
+void AdStandIns::FullScreenShown() { lastFullScreen_ = world_.UnscaledTime(); }
+
 AdPresenter& AdStandIns::Presenter() {
     if (!presenter_)
         presenter_ = MakeAdPresenter(world_, seed_, static_cast<float>(SettingOr("adCloseAfter", 2.0)),

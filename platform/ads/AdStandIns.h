@@ -48,6 +48,15 @@ public:
     // `f` runs in the next update (events that a real SDK raises later, never inside the call).
     void Later(std::weak_ptr<const void> owner, std::function<void()> f);
 
+    // The frequency cap of full-screen ads. Real networks cap their own fill; the stand-ins share one
+    // cap, as a mediation layer caps the networks it serves together, so that no two full-screen ads
+    // of any network come closer. Within "adFrequencyCap" seconds of unscaled time (per network
+    // "adFrequencyCap.NETWORK"; missing or 0: no cap) after a full-screen ad came up, or while one is
+    // up, an interstitial or a splash reports no fill. A rewarded video, which the player asks for,
+    // is never refused, but it starts the cap like any other.
+    bool Capped(const std::string& network);
+    void FullScreenShown();   // a stand-in put a full-screen ad up now
+
     AdPresenter& Presenter();
     void SetPresenter(std::unique_ptr<AdPresenter> presenter);
 
@@ -73,6 +82,7 @@ private:
     unsigned seed_;
     unsigned long long rng_;
     std::vector<AskedCall> calls_;
+    double lastFullScreen_ = -1;   // unscaled time the last full-screen ad came up; -1: none yet
     std::map<std::string, AdFill> overrides_;
     std::vector<std::shared_ptr<Pending>> pending_;
     std::unique_ptr<AdPresenter> presenter_;

@@ -46,14 +46,17 @@ void PreloadInterstitial() {
     });
 }
 
-bool HasPreloadedInterstitial() { return State().preloaded; }
+// Within the frequency cap the preloaded interstitial reports no fill; it stays for later.
+bool HasPreloadedInterstitial() { return State().preloaded && !AdStandIns::Current().Capped(kNetwork); }
 
 void ShowInterstitial() {
     AppLovinState& s = State();
     AdStandIns& ads = AdStandIns::Current();
-    ads.Asked(kNetwork, std::string("show interstitial") + (s.preloaded ? "" : " (none preloaded)"));
-    if (!s.preloaded) return;
+    bool capped = s.preloaded && ads.Capped(kNetwork);
+    ads.Asked(kNetwork, std::string("show interstitial") + (s.preloaded ? (capped ? " (capped)" : "") : " (none preloaded)"));
+    if (!s.preloaded || capped) return;
     s.preloaded = false;
+    ads.FullScreenShown();
     ads.Presenter().Show({kNetwork, AdFormat::Interstitial, s.sdkKey, "AppLovin interstitial", 0}, [](AdResult) {});
 }
 

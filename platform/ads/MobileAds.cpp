@@ -69,6 +69,9 @@ std::shared_ptr<const BannerView> CurrentBanner() {
 
 InterstitialAd::InterstitialAd(std::string unit) : unit_(std::move(unit)) {}
 
+// Within the frequency cap a loaded interstitial reports no fill; it stays loaded for later.
+bool InterstitialAd::IsLoaded() const { return loaded_ && !AdStandIns::Current().Capped(kNetwork); }
+
 void InterstitialAd::LoadAd(const AdRequest&) {
     AdStandIns& ads = AdStandIns::Current();
     ads.Asked(kNetwork, "interstitial load " + unit_);
@@ -86,9 +89,11 @@ void InterstitialAd::LoadAd(const AdRequest&) {
 
 void InterstitialAd::Show() {
     AdStandIns& ads = AdStandIns::Current();
-    ads.Asked(kNetwork, "interstitial show " + unit_ + (loaded_ ? "" : " (not loaded)"));
-    if (!loaded_) return;
+    bool capped = loaded_ && ads.Capped(kNetwork);
+    ads.Asked(kNetwork, "interstitial show " + unit_ + (loaded_ ? (capped ? " (capped)" : "") : " (not loaded)"));
+    if (!loaded_ || capped) return;
     loaded_ = false;
+    ads.FullScreenShown();
     std::weak_ptr<InterstitialAd> self = weak_from_this();
     ads.Later(self, [self] { self.lock()->OnAdOpening.Raise(); });
     ads.Presenter().Show({kNetwork, AdFormat::Interstitial, unit_, "Test interstitial", 0}, [self](AdResult) {
@@ -130,6 +135,7 @@ void RewardBasedVideoAd::Show() {
     ads.Asked(kNetwork, std::string("rewarded video show") + (loaded_ ? "" : " (not loaded)"));
     if (!loaded_) return;
     loaded_ = false;
+    ads.FullScreenShown();
     std::weak_ptr<RewardBasedVideoAd> self = weak_from_this();
     ads.Later(self, [self] {
         self.lock()->OnAdOpening.Raise();

@@ -91,8 +91,9 @@ public:
     AdEvent<> OnAdOpening, OnAdClosed;
 
     void LoadAd(const AdRequest& request);
-    bool IsLoaded() const { return loaded_; }
-    // Shows the loaded ad full screen; one load is shown once. Nothing happens when none is loaded.
+    bool IsLoaded() const;   // false within the stand-ins' frequency cap, like a network's no fill
+    // Shows the loaded ad full screen; one load is shown once. Nothing happens when none is loaded
+    // or within the frequency cap.
     void Show();
     const std::string& Unit() const { return unit_; }
 

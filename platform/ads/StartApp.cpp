@@ -36,7 +36,9 @@ void ShowSplash() {
         if (!s.found) World::Current().Log("StartApp: no application id configured; splash ads are off");
     }
     if (!s.found || s.shown) return;
-    s.shown = true;
+    s.shown = true;   // within the frequency cap this launch's splash is dropped, not put off to a later moment
+    if (ads.Capped(kNetwork)) return;
+    ads.FullScreenShown();
     ads.Presenter().Show({kNetwork, AdFormat::Splash, s.applicationId, "Splash ad", 0}, [](AdResult) {});
 }
 

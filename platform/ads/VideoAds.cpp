@@ -90,6 +90,7 @@ void Show(const std::string& placement, std::function<void(ShowResult)> finished
         return;
     }
     s.placements[placement].ready = false;
+    ads.FullScreenShown();
     std::weak_ptr<int> life = s.life;
     ads.Presenter().Show({kNetwork, AdFormat::RewardedVideo, placement, "Corvel video", 5.0f},
                          [life, state, placement, report](AdResult r) {

@@ -103,6 +103,12 @@ bool SoundOutput::IsOpen() const {
     return m.Ready();
 }
 
+int SoundOutput::ChannelVolume(const AudioSource& source) const {
+    if (!impl_->Ready()) return -1;
+    auto it = impl_->voices.find(Impl::Key(source));
+    return it == impl_->voices.end() || it->second.channel < 0 ? -1 : Mix_Volume(it->second.channel, -1);
+}
+
 int SoundOutput::PlayingChannels() const { return impl_->Ready() ? Mix_Playing(-1) - Mix_Paused(-1) : 0; }
 
 void SoundOutput::Sync(World& world) {

@@ -12,6 +12,7 @@
 
 namespace bd {
 
+class AudioSource;
 class World;
 
 class SoundOutput {
@@ -26,6 +27,8 @@ public:
     bool IsOpen() const;
     void Sync(World& world);
     int PlayingChannels() const;   // for tests: channels sounding now
+    // For tests: the mixer's volume (0..128) of the channel that plays `source`; -1 when none does.
+    int ChannelVolume(const AudioSource& source) const;
 
 private:
     struct Impl;

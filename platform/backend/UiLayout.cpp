@@ -9,6 +9,7 @@
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Joystick.h"
+#include "platform/engine/ModalPanel.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
@@ -18,7 +19,7 @@ namespace bd {
 
 CanvasScaling ScaleCanvas(int windowWidth, int windowHeight) {
     float w = static_cast<float>(std::max(1, windowWidth)), h = static_cast<float>(std::max(1, windowHeight));
-    float scale = std::sqrt((w / kReferenceCanvasSize.x) * (h / kReferenceCanvasSize.y));
+    float scale = std::min(w / kReferenceCanvasSize.x, h / kReferenceCanvasSize.y);
     return {{w / scale, h / scale}, scale};
 }
 
@@ -94,15 +95,36 @@ std::vector<UiNode> LayoutUi(World& world, Vec2 canvasSize) {
     for (const SceneObject* root : world.Roots()) w.FindCanvases(*root, whole, 1, true);
     std::stable_sort(w.roots.begin(), w.roots.end(),
                      [](const CanvasRoot& a, const CanvasRoot& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
+    std::vector<UiNode> all;
+    for (const CanvasRoot& c : w.roots) w.Collect(*c.object, c.canvas, c.rect, c.alpha, c.touchable, all);
+    // Lift each modal panel's subtree (an element whose object lies under an enabled ModalPanel) above
+    // the rest; a panel inside another belongs to the outer one.
+    std::vector<const SceneObject*> modalOf(all.size(), nullptr);
+    for (size_t i = 0; i < all.size(); ++i)
+        for (const SceneObject* o = all[i].object; o; o = o->Parent())
+            if (const ModalPanel* m = o->GetComponent<ModalPanel>(); m && m->Enabled()) modalOf[i] = o;
     std::vector<UiNode> out;
-    for (const CanvasRoot& c : w.roots) w.Collect(*c.object, c.canvas, c.rect, c.alpha, c.touchable, out);
+    out.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!modalOf[i]) out.push_back(all[i]);
+    int root = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!modalOf[i]) continue;
+        if (all[i].object == modalOf[i]) root = static_cast<int>(out.size());
+        out.push_back(all[i]);
+        out.back().modal = root;
+    }
     return out;
 }
 
 const UiNode* HitTest(const std::vector<UiNode>& nodes, Vec2 point) {
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    int topModal = -1;
+    for (auto it = nodes.rbegin(); it != nodes.rend() && topModal < 0; ++it) topModal = it->modal;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        if (topModal >= 0 && it->modal != topModal) return &nodes[static_cast<size_t>(topModal)];
         if (it->touchable && it->rect.Contains(point) && TakesTouches(*it->object)) return &*it;
-    return nullptr;
+    }
+    return topModal >= 0 ? &nodes[static_cast<size_t>(topModal)] : nullptr;
 }
 
 }  // namespace bd

@@ -13,8 +13,10 @@ namespace bd {
 
 class World;
 
-// The reference canvas (1280 x 720) stretched to the window's shape: the scale keeps the geometric
-// mean of the two axes' factors, so wide and tall windows both keep anchored elements on screen.
+// The reference canvas (1280 x 720) stretched to the window's shape: the scale is the smaller of the
+// two axes' factors, so the canvas is at least 1280 x 720 in both directions and a screen laid out for
+// the reference size fits whole in any window from 4:3 to 21:9; the extra room goes to the sides (or
+// above and below), where elements anchored to the edges follow it.
 struct CanvasScaling {
     Vec2 size;          // canvas units across the window
     float scale = 1;    // window pixels per canvas unit
@@ -27,16 +29,20 @@ struct UiNode {
     Rect rect;                        // on the canvas, y up from the bottom-left corner
     float alpha = 1;                  // enabled canvas groups above it multiplied
     bool touchable = true;            // no enabled canvas group above it lets touches through
+    int modal = -1;                   // index (in the layout) of the modal panel it belongs to; -1: none
 };
 
 // Active objects under enabled canvases. Canvases draw by sorting order (equal orders in creation
 // order); a canvas nested in another draws as its own canvas. Inside one, parents come before their
 // children and siblings in order. An element without a RectTransform sits like one with the
-// defaults (a 100 x 100 box centred in its parent).
+// defaults (a 100 x 100 box centred in its parent). Modal panels that are up (ModalPanel), with
+// everything below them, come after all other elements of every canvas, in the order they had.
 std::vector<UiNode> LayoutUi(World& world, Vec2 canvasSize);
 
 // The topmost element under `point` that takes touches: one with a picture, a text or a control on
-// it. nullptr when the touch reaches the 3D scene.
+// it. While a modal panel is up, only the topmost one and what is inside it can be touched: a touch
+// outside it lands on the panel itself (which is no control), so it reaches nothing beneath.
+// nullptr when the touch reaches the 3D scene.
 const UiNode* HitTest(const std::vector<UiNode>& nodes, Vec2 point);
 
 // The control of type T a touch on `node` operates: on the element or the nearest object above it,

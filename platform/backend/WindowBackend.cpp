@@ -6,7 +6,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "platform/backend/WindowAdPresenter.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Joystick.h"
+#include "platform/engine/Slider.h"
 #include "platform/engine/World.h"
 #include "platform/fade/ScreenFade.h"
 
@@ -55,12 +59,19 @@ SDL_Scancode ScancodeOf(Key k) {
 
 // What one finger (or the mouse) holds since it went down.
 struct Pointer {
-    enum Target { None, ButtonTarget, JoystickTarget, HoldTarget, LookTarget, AdTarget } target = None;
+    enum Target { None, ButtonTarget, JoystickTarget, HoldTarget, LookTarget, AdTarget, SliderTarget } target = None;
     RefBase control;
     Vec2 last;            // canvas units
     Vec2 centre;          // joystick: the stick's centre
     float radius = 1;     // joystick: the stick's reach
+    Rect track;           // slider: its bar
 };
+
+// A draggable slider follows the finger along its bar.
+void DragSlider(Slider& s, const Rect& track, Vec2 at) {
+    float t = track.width > 0 ? std::clamp((at.x - track.x) / track.width, 0.0f, 1.0f) : 0.0f;
+    s.SetValue(s.minValue + t * (s.maxValue - s.minValue));
+}
 
 }  // namespace
 
@@ -136,6 +147,11 @@ struct WindowBackend::Impl {
                 p.target = Pointer::HoldTarget;
                 p.control = RefBase(h);
                 world->Guard(h, "Hold", [&] { h->Hold(); });
+            } else if (Slider* s = ControlAt<Slider>(*hit); s && s->IsActiveAndEnabled() && s->interactable) {
+                p.target = Pointer::SliderTarget;
+                p.control = RefBase(s);
+                p.track = hit->rect;
+                DragSlider(*s, p.track, at);
             } else if (Button* b = ControlAt<Button>(*hit)) {
                 p.target = Pointer::ButtonTarget;
                 p.control = RefBase(b);
@@ -156,6 +172,8 @@ struct WindowBackend::Impl {
                 world->Guard(j, "Move", [&] { j->Move((at.x - p.centre.x) / p.radius, (at.y - p.centre.y) / p.radius); });
         } else if (p.target == Pointer::LookTarget) {
             if (auto* l = dynamic_cast<LookArea*>(e)) l->Drag(at.x - from.x, at.y - from.y);
+        } else if (p.target == Pointer::SliderTarget) {
+            if (auto* s = dynamic_cast<Slider*>(e)) DragSlider(*s, p.track, at);
         }
     }
 
@@ -176,6 +194,7 @@ struct WindowBackend::Impl {
             case Pointer::LookTarget:
                 if (auto* l = dynamic_cast<LookArea*>(e)) l->Release();
                 break;
+            case Pointer::SliderTarget: break;   // it stays where the finger left it
             case Pointer::ButtonTarget: {
                 auto* b = dynamic_cast<Button*>(e);
                 if (!click || !b || GetAdPresenter(*world).IsShowing()) break;
@@ -347,6 +366,15 @@ struct WindowBackend::Impl {
 std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOptions& options, std::string* why) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *why = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to an off-screen driver: a window there is one nobody sees.
+    // Only a driver asked for by name (SDL_VIDEODRIVER) may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+        (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        *why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -536,6 +564,7 @@ std::string WindowBackend::GlVersion() const {
 }
 bool WindowBackend::SoundOpen() const { return impl_->sound.IsOpen(); }
 int WindowBackend::SoundChannelsPlaying() const { return impl_->sound.PlayingChannels(); }
+int WindowBackend::SoundChannelVolume(const AudioSource& source) const { return impl_->sound.ChannelVolume(source); }
 const std::string& WindowBackend::Notes() const { return impl_->notes; }
 
 }  // namespace bd

@@ -17,6 +17,7 @@
 
 namespace bd {
 
+class AudioSource;
 class World;
 
 struct WindowOptions {
@@ -71,6 +72,7 @@ public:
     std::string GlVersion() const;    // the context's version string ("OpenGL ES 3.0 ..." under --gles)
     bool SoundOpen() const;   // waits until the sound device's opening has finished
     int SoundChannelsPlaying() const;
+    int SoundChannelVolume(const AudioSource& source) const;   // the mixer's 0..128, -1: not playing
     const std::string& Notes() const override;   // what is off and why (no sound, no font), as far as known
 
 private:

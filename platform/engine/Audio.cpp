@@ -1,9 +1,11 @@
 #include "platform/engine/Audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
 
 namespace bd {
@@ -56,7 +58,27 @@ void AudioSource::UnPause() {
     playing = true;
 }
 
-float AudioSource::EffectiveVolume() const { return mute ? 0.0f : volume * GetWorld().ListenerVolume(); }
+SoundLevels ReadSoundLevels(const SettingsStore& settings) {
+    SoundLevels l;
+    l.music = std::clamp(settings.GetInt("MusicVolume", 100), 0, 100);
+    l.sound = std::clamp(settings.GetInt("SoundVolume", 100), 0, 100);
+    l.muted = settings.GetInt("Muted", 0) != 0;
+    return l;
+}
+
+void StoreSoundLevels(SettingsStore& settings, const SoundLevels& levels) {
+    settings.SetInt("MusicVolume", std::clamp(levels.music, 0, 100));
+    settings.SetInt("SoundVolume", std::clamp(levels.sound, 0, 100));
+    settings.SetInt("Muted", levels.muted ? 1 : 0);
+}
+
+float AudioSource::EffectiveVolume() const {
+    if (mute) return 0.0f;
+    // Read each time from the store's memory: a change is heard at once, and at every start.
+    SoundLevels player = ReadSoundLevels(GetWorld().Settings());
+    if (player.muted) return 0.0f;
+    return volume * GetWorld().ListenerVolume() * static_cast<float>(music ? player.music : player.sound) / 100.0f;
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();
@@ -74,7 +96,7 @@ void AudioSource::OnFrame() {
     else Stop();
 }
 
-REGISTER_COMPONENT(AudioSource, BD_FIELDS(clip, volume, loop, playOnAwake, mute, playing, time, playCount),
+REGISTER_COMPONENT(AudioSource, BD_FIELDS(clip, volume, loop, playOnAwake, mute, music, playing, time, playCount),
                    BD_METHODS(Play, Stop, Pause, UnPause));
 
 }  // namespace bd

@@ -13,6 +13,6 @@ void Slider::SetValue(float v) {
 
 float Slider::NormalizedValue() const { return mathf::InverseLerp(minValue, maxValue, value); }
 
-REGISTER_COMPONENT(Slider, BD_FIELDS(value, minValue, maxValue), BD_METHODS(SetValue));
+REGISTER_COMPONENT(Slider, BD_FIELDS(value, minValue, maxValue, interactable), BD_METHODS(SetValue));
 
 }  // namespace bd

@@ -256,6 +256,36 @@ TEST_F(ToplarkSdkTest, AnInterstitialAskedForRightAfterItsRequestIsNotThere) {
     EXPECT_TRUE(GetAdPresenter(world_).IsShowing());
 }
 
+// The stand-ins' frequency cap: within it a loaded interstitial reports no fill, so the placement's
+// failover runs as the facade's rules say and finds the cap too; after it the same placement shows.
+TEST_F(ToplarkSdkTest, WithinTheFrequencyCapNetworksReportNoFillAndTheFailoverRuns) {
+    Configure("http://127.0.0.1:9", {{"adFrequencyCap", "10"}});
+    ToplarkSdk& sdk = MakeFacade({Placement({N::EMPTY}, N::EMPTY, false),
+                                  Placement({N::ADMOBINTERSTITIAL}, N::EMPTY, false)});
+    sdk.gpStartAppApplicationID = "209113457";
+    AdPresenter& shown = GetAdPresenter(world_);
+    Frames(30);   // the interstitial has loaded
+    sdk.ShowSequence(1);
+    ASSERT_TRUE(shown.IsShowing());
+    EXPECT_EQ(shown.Current()->network, "AdMob");
+    shown.Close();
+    Frames(30);   // the next one has loaded too, but the cap runs for 10 s
+    NewLog();
+    sdk.ShowSequence(1);
+    EXPECT_FALSE(shown.IsShowing());
+    EXPECT_EQ(NewLog(), (std::vector<std::string>{"0", "ADMOBINTERSTITIAL", "Failed: ADMOBINTERSTITIAL", "fail over result True"}));
+    EXPECT_TRUE(AdStandIns::Of(world_).Capped("AdMob"));
+    sdk.ShowSplashAd();   // the launch's splash within the cap is dropped, not put off to later
+    EXPECT_FALSE(shown.IsShowing());
+    Frames(10 * 60);
+    sdk.ShowSplashAd();
+    EXPECT_FALSE(shown.IsShowing());
+    EXPECT_FALSE(AdStandIns::Of(world_).Capped("AdMob"));
+    sdk.ShowSequence(1);  // past the cap the loaded interstitial shows
+    ASSERT_TRUE(shown.IsShowing());
+    EXPECT_EQ(shown.Current()->network, "AdMob");
+}
+
 TEST_F(ToplarkSdkTest, SplashReadsItsIdFromTheFacadeAndShowsOnceHoweverOftenAsked) {
     ToplarkSdk& sdk = MakeFacade({});
     sdk.gpStartAppApplicationID = "209113457";

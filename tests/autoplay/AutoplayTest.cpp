@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -137,7 +138,7 @@ TEST_F(AutoplayTest, PlaysTheTenLevelsInOrderFromAFreshInstallWithinTwoThirdsOfE
             << r.Text();
         // Every level's sight figures, and the story's, within what a player needs.
         std::smatch m;
-        std::string sight = r.lines.back();
+        std::string sight = r.Line("sight:");
         ASSERT_TRUE(std::regex_match(sight, m, std::regex(R"(sight: in view ([0-9.]+)% of (\d+) frames, longest out of sight )"
                                                           R"(([0-9.]+) s, camera inside a wall (\d+) frames, longest )"
                                                           R"(stand-still with the controls held ([0-9.]+) s)")))
@@ -152,6 +153,8 @@ TEST_F(AutoplayTest, PlaysTheTenLevelsInOrderFromAFreshInstallWithinTwoThirdsOfE
         EXPECT_EQ(Stored("PolicyAgreed"), 1);
         for (int n = 1; n <= 10; ++n) EXPECT_EQ(Stored("Level" + std::to_string(n)), 1) << "Level" << n;
         EXPECT_EQ(Stored("SelectedLevel"), 9);
+        EXPECT_TRUE(std::regex_match(r.lines.back(), std::regex(R"(ads: [1-9]\d* full-screen ads closed; shortest gap between two [0-9.]+ s)")))
+            << r.lines.back();
     }
 }
 
@@ -169,7 +172,7 @@ TEST_F(AutoplayTest, FailsTheRunWhenTheCameraLosesSightOfHer) {
     BotRun r = Play();
     EXPECT_EQ(r.exitCode, 1) << r.Text();
     EXPECT_EQ(Stored("Level10"), 1);
-    EXPECT_NE(r.lines.back().find("— below what a player needs"), std::string::npos) << r.Text();
+    EXPECT_NE(r.Line("sight:").find("— below what a player needs"), std::string::npos) << r.Text();
     EXPECT_TRUE(std::regex_search(r.Line("  sight:"), std::regex(R"(longest out of sight [0-9]*[1-9][0-9]*\.)"))) << r.Text();
 }
 
@@ -214,6 +217,42 @@ TEST_F(AutoplayTest, ReportsALateLevelAsOverTwoThirds) {
     EXPECT_TRUE(std::regex_match(r.Line("level 3:"), std::regex(R"(level 3: completed, [0-9.]+ s of 32 s \(\d+%\) — over two thirds of the limit)")))
         << r.Text();
     EXPECT_EQ(Stored("Level10"), 1);   // the story itself was finished
+}
+
+// The content's frequency cap of full-screen ads, kept by the stand-ins: the bot counts what it
+// closed, and a run whose ads come closer than the cap fails (here one network is let off the cap).
+TEST_F(AutoplayTest, FullScreenAdsKeepTheContentsCapOrTheRunFails) {
+    const std::regex adsLine(R"(ads: (\d+) full-screen ads closed; shortest gap between two ([0-9.]+) s(.*))");
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> settings;
+        bool kept;
+    } cases[] = {
+        {"capped", {{"adFrequencyCap", "30"}}, true},
+        {"one network let off", {{"adFrequencyCap", "30"}, {"adFrequencyCap.AdMob", "0"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::path file = dir_ / "content/app.json";
+        json app = json::parse(std::ifstream(file));
+        for (const auto& [k, v] : c.settings) app["settings"][k] = v;
+        std::ofstream(file) << app.dump(1);
+        BotRun r = Play();
+        std::smatch m;
+        std::string line = r.Line("ads:");
+        ASSERT_TRUE(std::regex_match(line, m, adsLine)) << r.Text();
+        EXPECT_GE(std::stoi(m[1]), 2);
+        if (c.kept) {
+            EXPECT_EQ(r.exitCode, 0) << r.Text();
+            EXPECT_GE(std::stod(m[2]), 30.0);
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.Text();
+            EXPECT_LT(std::stod(m[2]), 30.0);
+            EXPECT_EQ(m[3], " — closer than the cap allows");
+        }
+    }
 }
 
 TEST_F(AutoplayTest, WithoutADisplayPlaysHeadless) {

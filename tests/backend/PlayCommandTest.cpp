@@ -18,7 +18,7 @@ struct ProgramRun {
 };
 
 ProgramRun Exec(const std::string& args, const std::string& env = "") {
-    std::string cmd = "env " + env + " ASAN_OPTIONS=detect_leaks=0 '" + std::string(BUSYDAY_EXE) + "' --reset --content '" + BUSYDAY_TEST_FIXTURES +
+    std::string cmd = "env " + env + " ASAN_OPTIONS=detect_leaks=0 timeout 60 '" + std::string(BUSYDAY_EXE) + "' --reset --content '" + BUSYDAY_TEST_FIXTURES +
                       "/window' " + args + " 2>&1";
     ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -94,9 +94,13 @@ TEST(PlayCommandHeadless, WindowOnlyCommandsFailWithTheirReason) {
 }
 
 TEST(PlayCommandHeadless, PlayingWithoutADisplaySaysSoAndPointsToTheHeadlessWays) {
-    ProgramRun r = Exec("--scene Menu", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
-    EXPECT_EQ(r.exitCode, 2);
-    for (const char* hint : {"no display", "--headless --driver", "--autoplay"}) EXPECT_NE(r.out.find(hint), std::string::npos) << r.out;
+    // With no driver named, SDL would fall back to an off-screen window that nobody sees.
+    for (const char* env : {"-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"}) {
+        SCOPED_TRACE(env);
+        ProgramRun r = Exec("--scene Menu", env);
+        EXPECT_EQ(r.exitCode, 2);
+        for (const char* hint : {"no display", "--headless --driver", "--autoplay"}) EXPECT_NE(r.out.find(hint), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

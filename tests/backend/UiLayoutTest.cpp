@@ -7,6 +7,7 @@
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/ModalPanel.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/World.h"
 
@@ -129,12 +130,55 @@ TEST_F(UiLayoutTest, ATouchReachesTheTopmostElementAndALabelPassesItToItsButton)
     EXPECT_EQ(HitTest(nodes, {640, 360})->object, &cover);
 }
 
+// Catches a HUD control drawn over a pause panel from a higher canvas (the car's steering), and a
+// touch beside a dialog that still reaches the HUD under it.
+TEST_F(UiLayoutTest, AModalPanelIsDrawnAboveEveryCanvasAndTakesEveryTouchOutsideItself) {
+    auto& hud = Canvas("Hud", 0);
+    auto& car = Canvas("Car", 3);
+    auto& pauseButton = Element(hud, "Pause Button", {-500, 300}, {80, 80});
+    pauseButton.AddComponent<Button>();
+    auto& panel = Element(hud, "Panel", {0, 0}, {400, 300});
+    panel.AddComponent<ModalPanel>();
+    auto& resume = Element(panel, "Resume", {0, 0}, {200, 80});
+    resume.AddComponent<Button>();
+    auto& steer = Element(car, "Steer", {0, 0}, {600, 100});   // reaches into the panel
+    steer.AddComponent<Button>();
+
+    auto nodes = LayoutUi(w, kReferenceCanvasSize);
+    std::vector<std::string> order;
+    for (auto& n : nodes) order.push_back(n.object->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Hud", "Pause Button", "Car", "Steer", "Panel", "Resume"}));
+    struct Case {
+        Vec2 at;
+        const SceneObject* hit;
+    } cases[] = {
+        {{640, 360}, &resume},         // inside the panel: its own button, above the car's
+        {{900, 360}, &panel},          // the car's button beside the panel: taken by the panel
+        {{140, 660}, &panel},          // the HUD's pause button
+        {{100, 100}, &panel},          // even empty screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        const UiNode* n = HitTest(nodes, c.at);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->object, c.hit);
+    }
+    EXPECT_EQ(ControlAt<Button>(*HitTest(nodes, {900, 360})), nullptr);
+    panel.SetActive(false);   // closed: the HUD and the car take touches again
+    nodes = LayoutUi(w, kReferenceCanvasSize);
+    EXPECT_EQ(HitTest(nodes, {900, 360})->object, &steer);
+    EXPECT_EQ(HitTest(nodes, {140, 660})->object, &pauseButton);
+}
+
+// Catches a canvas narrower or lower than the reference, where a screen laid out for 1280 x 720
+// would lose its sides (4:3) or its top and bottom (21:9).
 TEST(CanvasScaling, KeepsTheReferenceCanvasAtItsOwnSizeAndStretchesToOtherShapes) {
     struct Case {
         int w, h;
         Vec2 size;
         float scale;
-    } cases[] = {{1280, 720, {1280, 720}, 1}, {2560, 1440, {1280, 720}, 2}, {1280, 1440, {905.097f, 1018.23f}, 1.41421f}};
+    } cases[] = {{1280, 720, {1280, 720}, 1},   {2560, 1440, {1280, 720}, 2},      {1280, 1440, {1280, 1440}, 1},
+                 {800, 600, {1280, 960}, 0.625f}, {2560, 1080, {1706.67f, 720}, 1.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         CanvasScaling s = ScaleCanvas(c.w, c.h);

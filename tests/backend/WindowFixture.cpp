@@ -20,7 +20,7 @@ const VirtualDisplay* TestDisplay(std::string* why) {
     static std::unique_ptr<VirtualDisplay> display = [] {
         // Sound goes to a silent device: the mixer path runs, nothing is heard.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        auto d = VirtualDisplay::Start(1280, 720, &reason);
+        auto d = VirtualDisplay::Start(2560, 1440, &reason);   // room for the widest windows the layout screenshots use
         if (d) d->Use();
         return d;
     }();

@@ -1,6 +1,7 @@
 // The engine's element models: animator, audio source, UI elements, button wiring, cameras, renderers.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/SettingsStore.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/World.h"
 
@@ -212,6 +214,34 @@ TEST_F(AudioTest, OutputVolumeFollowsMuteAndTheListener) {
     EXPECT_FLOAT_EQ(src.EffectiveVolume(), 0.25f);
     src.mute = true;
     EXPECT_EQ(src.EffectiveVolume(), 0.0f);
+}
+
+// The player's levels multiply with the listener volume, music and effects apart; "Muted" silences
+// both; out-of-range or missing stored values read as what a player would expect.
+TEST_F(AudioTest, OutputVolumeFollowsThePlayersStoredLevels) {
+    auto& music = w.CreateObject("Music").AddComponent<AudioSource>();
+    auto& click = w.CreateObject("Click").AddComponent<AudioSource>();
+    music.music = true;
+    struct Case {
+        const char* name;
+        std::map<std::string, int> stored;
+        float listener, musicOut, clickOut;
+    } cases[] = {
+        {"missing keys: full", {}, 1, 1, 1},
+        {"music and sounds apart", {{"MusicVolume", 40}, {"SoundVolume", 70}}, 1, 0.4f, 0.7f},
+        {"times the listener (paused)", {{"MusicVolume", 40}}, 0, 0, 0},
+        {"times the listener (half)", {{"MusicVolume", 40}}, 0.5f, 0.2f, 0.5f},
+        {"muted", {{"MusicVolume", 40}, {"Muted", 1}}, 1, 0, 0},
+        {"out of range is clamped", {{"MusicVolume", 250}, {"SoundVolume", -5}}, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* k : {"MusicVolume", "SoundVolume", "Muted"}) w.Settings().DeleteKey(k);
+        for (const auto& [k, v] : c.stored) w.Settings().SetInt(k, v);
+        w.SetListenerVolume(c.listener);
+        EXPECT_FLOAT_EQ(music.EffectiveVolume(), c.musicOut);
+        EXPECT_FLOAT_EQ(click.EffectiveVolume(), c.clickOut);
+    }
 }
 
 // ---- value clamping ----
