@@ -1,0 +1,161 @@
+#pragma once
+// The autoplay bot's parts: what it reads from the screen and the scene (GameState), where it goes
+// (Planning), how it gets there and what it presses (Steering), what it tells (Reporting), and the
+// loop that looks at each frame and decides (Bot).
+#include <array>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/SceneObject.h"
+
+namespace bd {
+
+class Button;
+class CheckpointCube;
+class CrossPromo;
+class EnemyAI;
+class Intertact_time;
+class Joystick;
+class Manager;
+class NavMesh;
+
+namespace autoplay {
+
+// How quickly the bot acts, in seconds of simulated time: a player needs a moment to see a button.
+constexpr double kReaction = 0.25;
+constexpr double kThinkEvery = 0.1;       // looks at the screen again (targets, buttons) this often
+constexpr double kAfterTask = 1.3;        // stands still while a step's animation plays
+constexpr double kFamilyPatience = 12;    // waits this long for family members walking to the car
+constexpr double kStuckOnScreen = 120;    // a screen with nothing to press for this long: stuck
+constexpr float kBesideTheCar = 5;        // metres: close enough to get in
+constexpr double kLoadingPatience = 10;   // a way on pressed once is pressed again only after this
+
+inline Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+inline float FlatDistance(Vec3 a, Vec3 b) { return Flat(a - b).Magnitude(); }
+
+// Degrees from `forward` to `to` about world up; positive turns right (clockwise seen from above).
+// Degrees from `forward` to `to` about world up; positive turns right (clockwise seen from above).
+float SignedAngle(Vec3 forward, Vec3 to);
+
+// What a player sees: the button can be pressed and nothing above it is faded out.
+bool Visible(const Button& b);
+// A button's purpose, as its label tells a player: the operation its click runs.
+bool Runs(const Button& b, const std::string& method, int* argument = nullptr);
+Button* ButtonOn(const Ref<SceneObject>& object);
+bool Below(const SceneObject& o, const SceneObject* root);
+
+std::string Where(Vec3 p);
+
+struct LevelResult {
+    bool played = false;
+    bool completed = false;
+    double used = 0;   // seconds of game time from the objectives to the complete panel
+    int limit = 0;
+    std::string note;
+};
+
+class Bot {
+public:
+    Bot(World& world, const AutoplayOptions& options, std::ostream& out)
+        : w_(world), o_(options), out_(out), dt_(static_cast<float>(options.fixedDt)) {}
+    int Run();
+
+private:
+    enum class Aim { None, Marker, Box };
+
+    void Think();
+    void FrontEnd();
+    void Level(Manager& m);
+    void Play(Manager& m);
+    void ChooseTarget(Manager& m, const SceneObject& body);
+    void FindParts();
+    bool AtTarget(Manager& m, const SceneObject& body) const;
+    void PressAtTarget(Manager& m, bool driving);
+    void Walk(const SceneObject& body, Vec3 goal);
+    void DriveTo(const SceneObject& car, Vec3 goal);
+    void Plan(Vec3 from, Vec3 goal, bool wide);
+    const NavMesh* CarMesh();
+    Vec3 NextCorner(Vec3 at, float reach);
+    Vec3 Lookahead(Vec3 at, float ahead);
+
+    // Inputs.
+    void Stick(Vec3 worldDirection);
+    void Axes(float vertical, float horizontal, bool handbrake);
+    void LetGo();
+    void Hold(Key k, bool down);
+
+    std::vector<Button*> Shown() const;
+    Button* PromoClose();
+    Button* ShownRunning(const std::vector<Button*>& shown, const std::string& method, const SceneObject* under = nullptr) const;
+    void Press(Button& b, double hold = 0);
+    void Trace(const std::string& what);
+    void Finish(const std::string& why);
+    void Report(int level);
+    int Summary(double wallSeconds);
+
+    World& w_;
+    const AutoplayOptions& o_;
+    std::ostream& out_;
+    float dt_;
+
+    std::array<LevelResult, 10> results_{};
+    int nextLevel_ = 0;          // the level the bot goes for next, counted from 0
+    bool done_ = false;
+    std::string stopped_;        // why the run ended early
+
+    double now_ = 0;             // simulated unscaled seconds
+    double nextPressAt_ = 0;
+    double nextThinkAt_ = 0;
+    double holdUntil_ = 0;       // stands still until then
+    double adSince_ = -1;
+    double lastProgress_ = 0;    // a press or a scene change
+    int lastScene_ = -2;
+    std::vector<Ref<CrossPromo>> promos_;
+    int promoScene_ = -2;
+    double promoLookAt_ = 0;
+    Ref<Button> pressedOnward_;  // the last way on pressed, and when
+    double pressedOnwardAt_ = 0;
+
+    // The level being played.
+    int playing_ = -1;
+    Ref<Manager> manager_;       // the gameplay scene's controller the bot plays with
+    double levelStart_ = -1;     // game time at the objectives
+    bool recorded_ = false;
+
+    bool partsFound_ = false;
+    std::vector<Ref<CheckpointCube>> markers_;
+    std::vector<Ref<Intertact_time>> boxPlaces_;
+    std::vector<Ref<EnemyAI>> family_;
+
+    Aim aim_ = Aim::None;
+    Ref<SceneObject> target_;
+    Vec3 goal_;
+    double familySince_ = -1;
+
+    std::shared_ptr<const NavMesh> carMesh_;
+    bool carMeshBaked_ = false;
+    bool planned_ = false;       // a path was asked for (it may have come back empty)
+    std::vector<Vec3> corners_;
+    size_t corner_ = 0;
+    Vec3 plannedGoal_;
+    double replanAt_ = 0;
+    Vec3 progressFrom_;
+    double progressAt_ = 0;
+    double unstickUntil_ = 0;
+    Vec3 unstickDirection_;
+    float unstickSteer_ = 0;
+    int unstickCount_ = 0;
+
+    Ref<Joystick> stick_;
+    bool stickLooked_ = false;
+    bool stickHeld_ = false, axesSet_ = false;
+    std::array<bool, static_cast<size_t>(Key::Count)> held_{};
+};
+
+}  // namespace autoplay
+}  // namespace bd
