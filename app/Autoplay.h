@@ -15,6 +15,7 @@ struct AutoplayOptions {
     int levels = 10;                        // story levels to play, from the first
     double maxGameSeconds = 3 * 3600.0;     // gives up after this much simulated time
     std::ostream* trace = nullptr;          // when set: what the bot does, a line per decision
+    bool digest = false;                    // a StoryDigest line after each level's line
     // Called after every frame (the window pumps its events and keeps real time); false stops the run.
     std::function<bool()> afterFrame;
 };

@@ -12,6 +12,7 @@ struct Options {
     bool autoplay = false;
     bool reset = false;
     bool verbose = false;
+    bool digest = false;
     bool window = false;                   // a driver or a frame count shown in a window
     std::string validateDir;
     std::optional<std::string> driver;     // a file, or "-" for stdin

@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
         AutoplayOptions ao;
         ao.fixedDt = o.fixedDt;
         if (o.verbose) ao.trace = &std::cerr;
+        ao.digest = o.digest;
         if (window) {
             // So that a person can watch: the bot's fixed frames at real-time pace, the window's events between.
             ao.afterFrame = [window, budget = std::chrono::duration<double>(o.fixedDt),

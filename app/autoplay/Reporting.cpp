@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StoryDigest.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
 
@@ -39,7 +40,9 @@ void Bot::Report(int level) {
     out_ << line;
     if (r.completed && r.limit > 0 && r.used > r.limit * 2.0 / 3.0) out_ << " — over two thirds of the limit";
     if (!r.note.empty()) out_ << " — " << r.note;
-    out_ << "\n" << std::flush;
+    out_ << "\n";
+    if (o_.digest) out_ << StoryDigest(w_, level + 1, r.completed, r.used) << "\n";
+    out_ << std::flush;
 }
 
 int Bot::Summary(double wall) {
