@@ -434,12 +434,14 @@ void WindowBackend::PollInput(Input&) {
 
 void WindowBackend::Draw(World& world) {
     Impl& m = *impl_;
+    if (!m.minimised) {
+        auto start = std::chrono::steady_clock::now();
+        m.Render(world);
+        SDL_GL_SwapWindow(m.window);
+        m.lastDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    // After the swap: a sound starts with the frame that shows what made it, however long drawing took.
     m.sound.Sync(world);
-    if (m.minimised) return;
-    auto start = std::chrono::steady_clock::now();
-    m.Render(world);
-    SDL_GL_SwapWindow(m.window);
-    m.lastDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool WindowBackend::OpenUrl(const std::string& url) {
