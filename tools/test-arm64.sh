@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-ctest --preset arm64 -j "$jobs"
+# With ARM64_TARGETS naming a few programs, the others were not built: their placeholders are skipped.
+ctest --preset arm64 -j "$jobs" -E '_NOT_BUILT$'
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
