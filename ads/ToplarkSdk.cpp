@@ -1,5 +1,7 @@
 #include "ads/ToplarkSdk.h"
 
+#include <limits>
+
 #include "ads/CrossPromo.h"
 #include "platform/ads/AppLovin.h"
 #include "platform/ads/StartApp.h"
@@ -178,7 +180,9 @@ bool ToplarkSdk::ShowAdmobRewardedVideo() {
     if (adMob->rewardBasedVideo && adMob->rewardBasedVideo->IsLoaded()) {
         adMob->rewardBasedVideo->Show();
         SettingsStore& s = GetWorld().Settings();
-        s.SetInt("AdsCount", s.GetInt("AdsCount", 0) - 1);   // no lower bound
+        // Below zero as the shop's count may go, but it stops at the minimum instead of wrapping.
+        int count = s.GetInt("AdsCount", 0);
+        if (count > std::numeric_limits<int>::min()) s.SetInt("AdsCount", count - 1);
         shown = true;
     }
     adMob->RequestRewardBasedVideo(admobRewardedID);

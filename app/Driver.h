@@ -1,8 +1,11 @@
 #pragma once
-// The line-oriented headless driver: one command per line, one JSON answer per line.
+// The line-oriented headless driver: one command per line, one JSON answer per line. Its commands
+// are one table (name, arguments, a handler, a line of help); --help and the README list them.
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace bd {
 
@@ -10,18 +13,20 @@ class World;
 
 class Driver {
 public:
-    Driver(World& world, double fixedDt, std::ostream& out) : world_(world), dt_(fixedDt), out_(out) {}
-    // Runs commands until the input ends or `quit`; returns the process exit code.
+    Driver(World& world, double fixedDt, std::ostream& out);
+    ~Driver();
+    // Runs commands until the input ends or `quit`; returns the process exit code. Whatever the
+    // input, it answers (an error answer for a bad line) and never aborts.
     int Run(std::istream& in);
 
+    // "name ARGS" and its help, one line per command, in the table's order.
+    static std::string HelpText();
+    static std::vector<std::string> CommandNames();
+
+    struct Session;   // what the commands share: the world, the frame time, the output, what was read
+
 private:
-    bool Execute(const std::string& line);   // false: stop with a failure
-    World& world_;
-    double dt_;
-    std::ostream& out_;
-    size_t logSeen_ = 0, errorsSeen_ = 0, openedSeen_ = 0;
-    bool quit_ = false;
-    int lineNo_ = 0;
+    std::unique_ptr<Session> s_;
 };
 
 }  // namespace bd

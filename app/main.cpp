@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     }
     const Options& o = *parsed;
     if (o.help) {
-        std::cout << UsageText();
+        std::cout << UsageText() << "\ndriver commands (--driver FILE|-), one per line:\n" << Driver::HelpText();
         return 0;
     }
     if (o.validate) return Validate(o.validateDir.empty() ? FindContent(o.contentDir) : o.validateDir);
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     if (!Start(world, o)) return 1;
 
     if (!o.screenshot.empty() && !o.driver) {
-        for (long i = 0; i < o.frames && !world.GetDevice().quitRequested; ++i) world.Tick(static_cast<float>(o.fixedDt));
+        for (long i = 0; i < o.frames && !world.GetDevice().quitRequested; ++i) world.Tick(o.fixedDt);
         std::string why;
         if (!world.GetBackend().Screenshot(o.screenshot, &why)) {
             std::cerr << "busyday: " << why << "\n";
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     }
     if (window && !o.window) return Play(world, *window);
     for (long i = 0; i < o.frames && !world.GetDevice().quitRequested && !world.GetBackend().QuitRequested(); ++i)
-        world.Tick(static_cast<float>(o.fixedDt));
+        world.Tick(o.fixedDt);
     std::cout << "ran " << world.Frame() << " frames; scene " << world.SceneIndex() << " \"" << world.SceneName() << "\"\n";
     return 0;
 }

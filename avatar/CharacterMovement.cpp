@@ -83,7 +83,10 @@ void CharacterMovement::OnTriggerEnter(Collider& other) {
     check = false;
 }
 
-void CharacterMovement::DestroyGift() { GetWorld().Destroy(*gift); }
+// Without a gift there is nothing to remove, as at the finish (a scene without one is not an error).
+void CharacterMovement::DestroyGift() {
+    if (gift) GetWorld().Destroy(*gift);
+}
 
 void CharacterMovement::jump() { motor->jump(speed_jump); }
 

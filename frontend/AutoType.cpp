@@ -41,6 +41,18 @@ Routine AutoType::TypeText(Ref<Text> txt) {
     }
 }
 
-REGISTER_SCRIPT(AutoType, BD_FIELDS(letterPause), BD_METHODS());
+void AutoType::Type(const std::string& messg) { typeText(Object().GetComponent<Text>(), messg); }
+
+void AutoType::OnEnable() {
+    if (typeOnShow) StartRoutine(TypeOwnText());
+}
+
+Routine AutoType::TypeOwnText() {
+    co_await NextFrame();
+    Ref<Text> own = Object().GetComponent<Text>();
+    typeText(own, own->text);
+}
+
+REGISTER_SCRIPT(AutoType, BD_FIELDS(letterPause, typeOnShow), BD_METHODS(Type));
 
 }  // namespace bd

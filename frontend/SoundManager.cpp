@@ -34,6 +34,6 @@ void SoundManager::playMusic(const std::string& sound, float volume, bool isLoop
 }
 
 REGISTER_SCRIPT(SoundManager, BD_FIELDS(button, MainMenu, GamePlay, LevelComplete, LevelFail, soundSource, musicSource),
-                BD_METHODS());
+                BD_METHODS(Play));
 
 }  // namespace bd

@@ -23,6 +23,8 @@ public:
     // enumeration do nothing. With no manager in the scene it raises EmptyReference like any other
     // missing scene reference. Main thread only.
     static void PlaySound(NameOfSounds id);
+    // PlaySound by the sound's number, for buttons and tools (it too plays through Instance).
+    void Play(int id) { PlaySound(static_cast<NameOfSounds>(id)); }
 
     void OnEnable() override;
 

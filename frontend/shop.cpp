@@ -84,6 +84,6 @@ void shop::OnCorvelAdsDidFinish(const std::string&, ShowResult showResult) {
 
 REGISTER_SCRIPT(shop, BD_FIELDS(mom, button, loading1, loading2, WatchAdsBtn, AdsCountText, Mom1, Mom2, Nextbtn),
                 BD_METHODS(bluemom, redmom, play, levels, WatchAds, OnCorvelAdsReady, OnCorvelAdsDidStart,
-                           OnCorvelAdsDidError, OnCorvelAdsDidFinish));
+                           OnCorvelAdsDidError, OnCorvelAdsDidFinish, outfitOnShow));
 
 }  // namespace bd

@@ -41,6 +41,9 @@ public:
     void OnCorvelAdsDidError(const std::string& message);
     void OnCorvelAdsDidFinish(const std::string& placementId, ShowResult showResult);
 
+    // Read-only, for tools: 1 while the second outfit is on show with videos still to watch.
+    int outfitOnShow() const { return currentMom; }
+
 private:
     void ShowRewardedVideo();
     std::string gameId = AppSetting("corvelGameId");   // the service's 7-digit id of this app

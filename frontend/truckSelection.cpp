@@ -169,12 +169,18 @@ void truckSelection::Back2() {
     GetWorld().LoadScene("BikeSelection");
 }
 
+std::string truckSelection::lockFlags() const {
+    std::string out;
+    for (bool locked : lockStatus) out += locked ? '1' : '0';
+    return out;
+}
+
 REGISTER_SCRIPT(truckSelection,
                 BD_FIELDS(trucks, selectedTruck, speedBar, brakeBar, AccelerationBar, stabilityBar, speed, brake,
                           acceleration, stability, unlockbutton, Loading, CashText, StoreCash, addedCashDialogue,
                           BuyDialogue, BuyButton, PlayButton, BuyCashDialogue, CostText, cost, IsPlayerSelection),
                 BD_METHODS(LeftButtonClicked, RightButtonClicked, BuyButtonClicked, NoButtonClicked, WatchVideoClicked,
                            OnWatchVideoSuccessfulFunction, AddCash, UnlockAllbutton, SelectButtonClicked, Back, Back2,
-                           SetStates));
+                           SetStates, lockFlags));
 
 }  // namespace bd

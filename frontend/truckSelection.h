@@ -54,6 +54,8 @@ public:
     void Back();
     void Back2();
     void SetStates(int i);
+    // Read-only, for tools: one digit per item, 1 while it is locked ("0111").
+    std::string lockFlags() const;
 
 private:
     std::string Prefix() const { return IsPlayerSelection ? "Player" : "Bike"; }

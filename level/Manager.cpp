@@ -57,7 +57,14 @@ Component& ObjectSetOf(const LevelTasks& tasks, int level) {
 void Manager::OnCreate() {
     Env->SetActive(true);
     instance = this;
-    CurrentLevel = GetWorld().Settings().GetInt("SelectedLevel");
+    // A store from an older or damaged install may name a level that is not one of the ten: it is
+    // mended to the first one here, before any script of the level reads it.
+    SettingsStore& settings = GetWorld().Settings();
+    if (int stored = settings.GetInt("SelectedLevel"); stored < 0 || stored >= kStoryLevels) {
+        GetWorld().Log("SelectedLevel " + std::to_string(stored) + " is not a story level; the first level is played");
+        settings.SetInt("SelectedLevel", 0);
+    }
+    CurrentLevel = settings.GetInt("SelectedLevel");
     PlayerAnim->Object().SetActive(true);
     ToplarkSdk::RequestHideBanner();
 }
@@ -162,6 +169,7 @@ void Manager::LevelComplete(int i) {
 void Manager::LevelCompleteMethod() { StartRoutine(levelcomplete_co()); }
 
 void Manager::LevelFail() {
+    if (completed_) return;
     CarUI->SetActive(false);
     GetWorld().SetTimeScale(0);
     GetWorld().SetListenerVolume(0);
@@ -170,6 +178,7 @@ void Manager::LevelFail() {
 }
 
 Routine Manager::wait(int i) {
+    completed_ = true;
     co_await Wait(static_cast<float>(i));
     Complete->SetActive(true);
     GetWorld().SetTimeScale(0);
@@ -181,6 +190,7 @@ Routine Manager::wait(int i) {
 }
 
 Routine Manager::levelcomplete_co() {
+    completed_ = true;
     GetWorld().Settings().SetInt("Level" + std::to_string(CurrentLevel + 1), 1);
     CarUI->SetActive(false);
     co_await Wait(2);

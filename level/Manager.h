@@ -16,6 +16,7 @@ struct TaskAction;
 
 class Manager : public Script {
 public:
+    static constexpr int kStoryLevels = 10;
     static Ref<Manager> instance;   // the manager created last; empty once it is destroyed
 
     Ref<Animator> PlayerAnim;
@@ -69,6 +70,9 @@ public:
     void LevelFail();
 
 private:
+    // Set once a complete sequence has begun: from then on the level cannot fail (a countdown
+    // restarted under the complete panel would otherwise show the failed panel over it).
+    bool completed_ = false;
     Routine wait(int i);
     Routine levelcomplete_co();
     Routine pickbox_co();

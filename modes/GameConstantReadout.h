@@ -13,6 +13,7 @@ public:
     bool IsFreeMode() const;
     int policeCountOnPoint() const;
     int currentPlayer() const;
+    bool isTruckButtonClicked() const;
 };
 
 }  // namespace bd

@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
+#include "platform/ads/MobileAds.h"
 #include "platform/engine/AppConfig.h"
 #include "platform/engine/World.h"
 
@@ -168,12 +170,16 @@ std::string AdsDriverCommand(World& world, const std::vector<std::string>& args)
         } catch (const std::exception&) {
             throw std::invalid_argument("usage: ads fill NETWORK RATE DELAY (numbers)");
         }
-        if (!(f.rate >= 0 && f.rate <= 1) || !(f.delay >= 0))
-            throw std::invalid_argument("the rate is 0..1 and the delay at least 0");
+        if (!(f.rate >= 0 && f.rate <= 1) || !(f.delay >= 0 && std::isfinite(f.delay)))
+            throw std::invalid_argument("the rate is 0..1 and the delay a finite number of seconds, at least 0");
         ads.SetFill(args[1], f);
         return json{{"ok", true}}.dump();
     }
-    throw std::invalid_argument("usage: ads | ads close | ads fill NETWORK RATE DELAY");
+    if (args[0] == "native" && args.size() == 2) {
+        DeliverNativeTemplateNext(world, args[1]);
+        return json{{"ok", true}}.dump();
+    }
+    throw std::invalid_argument("usage: ads | ads close | ads fill NETWORK RATE DELAY | ads native TEMPLATE");
 }
 
 }  // namespace bd

@@ -1,5 +1,7 @@
 #include "platform/ads/MobileAds.h"
 
+#include <utility>
+
 #include "platform/ads/AdStandIns.h"
 #include "platform/engine/AppConfig.h"
 #include "platform/engine/World.h"
@@ -25,6 +27,7 @@ const char* PositionName(AdPosition p) {
 struct MobileAdsState {
     std::shared_ptr<RewardBasedVideoAd> rewarded = std::make_shared<RewardBasedVideoAd>();
     std::weak_ptr<BannerView> banner;
+    std::string nextNativeTemplate;   // empty: each loader's own
 };
 
 void Asked(const std::string& call) { AdStandIns::Current().Asked(kNetwork, call); }
@@ -186,9 +189,17 @@ void AdLoader::LoadAd(const AdRequest&) {
     std::weak_ptr<AdLoader> self = weak_from_this();
     ads.Load(kNetwork, self, [self](bool filled, const std::string& error) {
         auto l = self.lock();
-        if (filled) l->OnCustomNativeTemplateAdLoaded.Raise({std::make_shared<CustomNativeTemplateAd>(l->templateId_, l->unit_)});
+        if (filled) {
+            std::string id = std::exchange(AdStandIns::Current().State<MobileAdsState>().nextNativeTemplate, "");
+            if (id.empty()) id = l->templateId_;
+            l->OnCustomNativeTemplateAdLoaded.Raise({std::make_shared<CustomNativeTemplateAd>(id, l->unit_)});
+        }
         else l->OnAdFailedToLoad.Raise({error});
     });
+}
+
+void DeliverNativeTemplateNext(World& world, std::string templateId) {
+    AdStandIns::Of(world).State<MobileAdsState>().nextNativeTemplate = std::move(templateId);
 }
 
 namespace MobileAds {

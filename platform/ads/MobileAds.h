@@ -165,6 +165,12 @@ namespace MobileAds {
 void Initialize(const std::string& applicationId);
 }
 
+class World;
+
+// The template id of the next custom native ad that fills, whatever its loader asked for (the driver's
+// `ads native TEMPLATE`, to see a panel's other template); once only.
+void DeliverNativeTemplateNext(World& world, std::string templateId);
+
 // The banner the world shows (for the windowed backend and the driver); nullptr when none.
 std::shared_ptr<const BannerView> CurrentBanner();
 

@@ -24,8 +24,8 @@ void Component::SetEnabled(bool enabled) {
 uint64_t Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(uint64_t id) { GetWorld().StopRoutine(id); }
 void Component::StopAllRoutines() { GetWorld().StopRoutines(*this); }
-void Component::Invoke(const std::string& method, float delay) { GetWorld().Schedule(*this, method, delay, 0); }
-void Component::InvokeRepeating(const std::string& method, float delay, float rate) {
+void Component::Invoke(const std::string& method, double delay) { GetWorld().Schedule(*this, method, delay, 0); }
+void Component::InvokeRepeating(const std::string& method, double delay, double rate) {
     GetWorld().Schedule(*this, method, delay, rate);
 }
 void Component::CancelInvoke(const std::string& method) { GetWorld().CancelScheduled(*this, &method); }

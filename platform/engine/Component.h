@@ -57,8 +57,8 @@ public:
     void StopAllRoutines();
 
     // Scheduled calls of a registered button-callable method, by name, in scaled time.
-    void Invoke(const std::string& method, float delay);
-    void InvokeRepeating(const std::string& method, float delay, float rate);
+    void Invoke(const std::string& method, double delay);
+    void InvokeRepeating(const std::string& method, double delay, double rate);
     void CancelInvoke(const std::string& method);
     void CancelInvoke();
     bool IsInvoking(const std::string& method) const;

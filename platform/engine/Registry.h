@@ -63,6 +63,7 @@ struct MethodInfo {
     std::string name;
     int arity = 0;
     bool returnsValue = false;
+    bool readOnly = false;   // a const getter: the driver reads one without arguments as a field
     std::function<Value(Component&, const std::vector<Value>&)> invoke;   // throws on bad arguments
 };
 
@@ -203,6 +204,7 @@ MethodInfo MakeMethod(const char* name, R (Owner::*fn)(Args...) const) {
     m.name = name;
     m.arity = sizeof...(Args);
     m.returnsValue = !std::is_void_v<R>;
+    m.readOnly = true;
     std::string n = name;
     m.invoke = [fn, n](Component& c, const std::vector<Value>& args) -> Value {
         CheckArity(n, sizeof...(Args), args.size());

@@ -20,6 +20,11 @@ double UnscaledNow();
 int64_t FrameNow();
 }  // namespace detail
 
+// A deadline is reached once the clock is within a microsecond of it: far below a frame, and above
+// the rounding of the frame times summed up to it, so a wait of T ends after exactly T / dt frames.
+constexpr double kDeadlineTolerance = 1e-6;
+constexpr bool Reached(double now, double deadline) { return now + kDeadlineTolerance >= deadline; }
+
 enum class WaitKind { None, Frame, ScaledTime, UnscaledTime, Until };
 
 class Routine {
@@ -65,12 +70,12 @@ private:
 
 // co_await Wait(seconds): scaled game time. 0 and tiny waits resume on the next frame.
 struct Wait {
-    float seconds;
+    double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
         auto& p = h.promise();
         p.wait = WaitKind::ScaledTime;
-        p.until = detail::ScaledNow() + static_cast<double>(seconds);
+        p.until = detail::ScaledNow() + seconds;
         p.suspendedFrame = detail::FrameNow();
     }
     void await_resume() const noexcept {}
@@ -78,12 +83,12 @@ struct Wait {
 
 // co_await WaitRealtime(seconds): unscaled time, runs on while the game is paused.
 struct WaitRealtime {
-    float seconds;
+    double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
         auto& p = h.promise();
         p.wait = WaitKind::UnscaledTime;
-        p.until = detail::UnscaledNow() + static_cast<double>(seconds);
+        p.until = detail::UnscaledNow() + seconds;
         p.suspendedFrame = detail::FrameNow();
     }
     void await_resume() const noexcept {}

@@ -127,6 +127,7 @@ private:
     bool activeInHierarchy_ = false;   // the state the hooks last saw
     bool everActive_ = false;
     bool destroyRequested_ = false;
+    bool destroyQueued_ = false;       // an immediate destroy waits for the end of this frame
     bool kept_ = false;                // survives scene loads
     bool building_ = false;            // made inside an open build scope: no hooks yet
     int sceneIndex_ = -1;

@@ -40,7 +40,7 @@ struct World::ScheduledCall {
     RefBase owner;
     std::string method;
     double due = 0;
-    float rate = 0;             // > 0: repeating
+    double rate = 0;            // > 0: repeating
     int64_t queuedFrame = 0;
     bool cancelled = false;
 };
@@ -102,14 +102,15 @@ void World::ReportError(const Component* c, const std::string& hook, const std::
 
 // ---------------------------------------------------------------- the frame
 
-void World::Tick(float unscaledDt) {
+void World::Tick(double unscaledDt) {
     current_ = this;
     ++frame_;
-    unscaledDeltaTime_ = unscaledDt;
+    unscaledDeltaTime_ = static_cast<float>(unscaledDt);
     unscaledTime_ += unscaledDt;
     // Like a phone after a hitch: one long frame never counts for more than a third of a second.
-    float scaled = std::min(unscaledDt, maxStepTimePerFrame_) * timeScale_;
-    deltaTime_ = scaled;
+    // Summed in double: float frame times fall short of a deadline (50 frames of 0.02 f < 1 s).
+    double scaled = std::min(unscaledDt, maxStepTimePerFrame_) * timeScale_;
+    deltaTime_ = static_cast<float>(scaled);
     time_ += scaled;
 
     // 1. Fixed physics steps.
@@ -176,6 +177,12 @@ void World::RunHookList(std::vector<Component*>& list, const char* hook, F&& cal
     }
 }
 
+bool World::DestroyQueued(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent_)
+        if (p->destroyQueued_ || p->destroyRequested_) return true;
+    return false;
+}
+
 void World::RunFirstFrames() {
     // Only what was queued before this frame began; later activations wait a frame.
     std::vector<PendingFirst> due;
@@ -185,6 +192,12 @@ void World::RunFirstFrames() {
     for (auto& p : due) {
         Component* c = p.c;
         if (!c->firstFramePending_) continue;   // destroyed or already run
+        if (DestroyQueued(*c->object_)) {
+            // Gone at the end of this frame before it ever ran (a duplicate removing itself on
+            // creation): no first frame, so no every-frame hooks either.
+            c->firstFramePending_ = false;
+            continue;
+        }
         if (c->destroyRequested_ || !c->enabled_ || !c->object_->activeInHierarchy_) {
             // Not running now: it gets its first frame when it is enabled again.
             c->firstFramePending_ = false;
@@ -378,8 +391,8 @@ void World::RunRoutines() {
         switch (p.wait) {
             case WaitKind::None:
             case WaitKind::Frame: ready = true; break;
-            case WaitKind::ScaledTime: ready = time_ >= p.until; break;
-            case WaitKind::UnscaledTime: ready = unscaledTime_ >= p.until; break;
+            case WaitKind::ScaledTime: ready = Reached(time_, p.until); break;
+            case WaitKind::UnscaledTime: ready = Reached(unscaledTime_, p.until); break;
             case WaitKind::Until:
                 try {
                     ready = p.condition();
@@ -418,12 +431,12 @@ void World::RunRoutines() {
 
 // ---------------------------------------------------------------- scheduled calls
 
-void World::Schedule(Component& owner, const std::string& method, float delay, float rate) {
+void World::Schedule(Component& owner, const std::string& method, double delay, double rate) {
     if (!owner.type_->FindMethod(method)) {
         ReportError(&owner, "Invoke", "no callable method named " + method);
         return;
     }
-    scheduled_.push_back(ScheduledCall{RefBase(&owner), method, time_ + std::max(0.0f, delay), rate, frame_, false});
+    scheduled_.push_back(ScheduledCall{RefBase(&owner), method, time_ + std::max(0.0, delay), rate, frame_, false});
 }
 
 void World::CancelScheduled(const Component& owner, const std::string* method) {
@@ -443,7 +456,7 @@ void World::RunScheduled() {
     if (timeScale_ <= 0) return;   // scheduled calls never fire while the game is frozen
     const size_t n = scheduled_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (scheduled_[i].cancelled || frame_ <= scheduled_[i].queuedFrame || time_ < scheduled_[i].due) continue;
+        if (scheduled_[i].cancelled || frame_ <= scheduled_[i].queuedFrame || !Reached(time_, scheduled_[i].due)) continue;
         auto* owner = static_cast<Component*>(scheduled_[i].owner.Resolve());
         if (!owner || owner->destroyRequested_) {
             scheduled_[i].cancelled = true;
@@ -460,12 +473,13 @@ void World::RunScheduled() {
 
 // ---------------------------------------------------------------- destruction
 
-void World::Destroy(SceneObject& object, float delay) {
+void World::Destroy(SceneObject& object, double delay) {
     RefBase key(&object);
     for (auto& p : pendingDestroy_)
         if (p.object == key) return;   // the first request decides
     if (object.destroyRequested_) return;
     double due = delay > 0 ? time_ + delay : -INFINITY;
+    if (delay <= 0) object.destroyQueued_ = true;
     pendingDestroy_.push_back(PendingDestroy{key, due});
 }
 
@@ -481,10 +495,10 @@ void World::RunDestruction() {
         // Handles, not pointers: destroying a parent frees a child that may also be on the list.
         std::vector<RefBase> now;
         for (auto& p : pendingDestroy_)
-            if (p.object.Resolve() && p.due <= time_) now.push_back(p.object);
+            if (p.object.Resolve() && Reached(time_, p.due)) now.push_back(p.object);
         std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) {
             auto* o = static_cast<SceneObject*>(p.object.Resolve());
-            return !o || p.due <= time_;
+            return !o || Reached(time_, p.due);
         });
         std::vector<Component*> comps = std::move(pendingComponentDestroy_);
         pendingComponentDestroy_.clear();

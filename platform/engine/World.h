@@ -72,7 +72,7 @@ public:
     static World& Current();
     static World* CurrentOrNull();
 
-    void Tick(float unscaledDt);
+    void Tick(double unscaledDt);
 
     // ---- time ----
     float DeltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
@@ -94,7 +94,7 @@ public:
 
     // ---- objects ----
     SceneObject& CreateObject(const std::string& name, SceneObject* parent = nullptr);
-    void Destroy(SceneObject& object, float delay = 0);   // at the end of the frame; the first request decides
+    void Destroy(SceneObject& object, double delay = 0);   // at the end of the frame; the first request decides
     void Destroy(Component& component);
     SceneObject* Instantiate(const std::string& templateName, SceneObject* parent = nullptr);
     SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);   // a copy, fields and all
@@ -176,7 +176,7 @@ public:
     uint64_t StartRoutine(Component& owner, Routine routine);
     void StopRoutine(uint64_t id);
     void StopRoutines(const Component& owner);
-    void Schedule(Component& owner, const std::string& method, float delay, float rate);
+    void Schedule(Component& owner, const std::string& method, double delay, double rate);
     void CancelScheduled(const Component& owner, const std::string* method);
     bool IsScheduled(const Component& owner, const std::string& method) const;
 
@@ -189,6 +189,7 @@ private:
 
     void FixedStep();
     void RunFirstFrames();
+    static bool DestroyQueued(const SceneObject& o);   // it or an ancestor goes at the end of this frame
     template <class F> void RunHookList(std::vector<Component*>& list, const char* hook, F&& call);
     void RunRoutines();
     void RunScheduled();
@@ -205,11 +206,11 @@ private:
 
     static World* current_;
 
-    // Time. Game time in double so that long sessions do not drift the waits.
+    // Time. Game time and every deadline in double so that long sessions do not drift the waits.
     int64_t frame_ = 0;
     double time_ = 0, unscaledTime_ = 0, accumulator_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1, fixedDeltaTime_ = 0.02f;
-    float maxStepTimePerFrame_ = 1.0f / 3.0f;
+    double maxStepTimePerFrame_ = 1.0 / 3.0;
     bool inFixedStep_ = false;
     int stepsLastFrame_ = 0;
 

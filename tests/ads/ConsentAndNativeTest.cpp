@@ -83,6 +83,15 @@ TEST_F(NativeAdTest, TheLoadedAdIsShownOnceOnTheNextFrame) {
               (std::vector<std::string>{"native click MainImage", "native impression"}));
 }
 
+TEST_F(NativeAdTest, TheDriverPicksTheTemplateOfTheNextAdOnce) {
+    AdsDriverCommand(world_, {"native", std::to_string(TestUnits::kNativeTemplate1)});
+    Load("Native");
+    ASSERT_TRUE(FramesUntil([&] { return Logged("template 1 displayed"); }));
+    EXPECT_FALSE(Logged("template 2 displayed"));
+    Load("Native");   // the next one is the loader's own template again
+    ASSERT_TRUE(FramesUntil([&] { return Logged("template 2 displayed"); }));
+}
+
 TEST_F(NativeAdTest, AFailedLoadIsLoggedAndThePanelStaysEmpty) {
     AdStandIns::Of(world_).SetFill("AdMob", {0.0, 0.1});
     Load("Native");

@@ -174,6 +174,32 @@ TEST_F(PromoFeedTest, HouseAdsScan) {
     OrvaneServerAds::instance = nullptr;
 }
 
+// Loading the first scene again brings a second house-ads switch and facade, which remove themselves
+// on creation; the duplicate must not read the feed again: one request per run, as the server counts.
+TEST_F(PromoFeedTest, TheHouseAdsFeedIsReadOncePerRunWhenTheFirstSceneIsLoadedAgain) {
+    FeedServer s;
+    s.Serve("/Ads_iOS.xml", "<games><count id=\"1\"/><game id=\"1\"><bundleId>org.other</bundleId></game></games>");
+    ServeThreeGames(s);
+    OrvaneServerAds::instance = nullptr;
+    ToplarkSdk::instance = nullptr;
+    Load("Boot");
+    ASSERT_TRUE(FramesUntil([&] { return s.Hits("/Ads_iOS.xml") == 1 && WebRequestsInFlight(world_) == 0; }));
+    OrvaneServerAds* first = OrvaneServerAds::instance.Get();
+    for (int again = 0; again < 2; ++again) {
+        Load("Boot");
+        for (int i = 0; i < 30; ++i) {   // time for a second request to reach the server
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(FramesUntil([&] { return WebRequestsInFlight(world_) == 0; }));
+    }
+    EXPECT_EQ(s.Hits("/Ads_iOS.xml"), 1);
+    EXPECT_EQ(OrvaneServerAds::instance.Get(), first);
+    EXPECT_EQ(world_.FindObjectsOfType<OrvaneServerAds>().size(), 1u);
+    OrvaneServerAds::instance = nullptr;
+    ToplarkSdk::instance = nullptr;
+}
+
 class CrossPromoTest : public PromoFeedTest {
 protected:
     void TearDown() override { ToplarkSdk::instance = nullptr; }

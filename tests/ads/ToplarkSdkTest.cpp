@@ -1,5 +1,7 @@
 // The ad facade: rotations with skip-first and failover, placements out of range, the networks it
 // starts, the rewarded-video count, the duplicate facade, store links and test units.
+#include <limits>
+
 #include "AdsFixture.h"
 #include "platform/ads/AppLovin.h"
 #include "platform/analytics/Analytics.h"
@@ -145,6 +147,13 @@ TEST_F(ToplarkSdkTest, RewardedVideoLowersAdsCountBelowZero) {
     sdk.ShowSequence(1);
     EXPECT_EQ(world_.Settings().GetInt("AdsCount", 99), -2);
     EXPECT_TRUE(Logged("Failed: ADMOBREWARDEDVIDEO"));
+    // At the bound it stays there, as the shop's count does, instead of wrapping to the maximum.
+    for (int below : {std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::min()}) {
+        world_.Settings().SetInt("AdsCount", below);
+        ASSERT_TRUE(FramesUntil([&] { return sdk.adMob->rewardBasedVideo->IsLoaded(); }));
+        sdk.ShowSequence(1);
+        EXPECT_EQ(world_.Settings().GetInt("AdsCount", 99), std::numeric_limits<int>::min());
+    }
 }
 
 TEST_F(ToplarkSdkTest, ApplovinInTwoPlacementsInitialisesTwiceAndTheOthersOnce) {

@@ -213,6 +213,46 @@ TEST(DestroyDelayScale, HalfTimeScaleDoublesTheWait) {
 INSTANTIATE_TEST_SUITE_P(Runtime, DestroyDelay, ::testing::ValuesIn(kDelayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// A copy of a kept object placed in a later scene removes itself when created; it and its children
+// are gone at the end of their first frame and get neither the first-frame nor any every-frame hook
+// (a second feed download, a second ad set-up). Disable and destroy hooks still come.
+TEST(DestroyBeforeFirstFrame, GetsNoFirstFrameAndNoEveryFrameHooks) {
+    struct Case {
+        const char* name;
+        std::function<void(Rec& dup)> onCreate;         // from the duplicate's own creation hook
+        std::function<void(World&, Rec& dup)> between;  // between the load and the next frame
+        bool objectGoes;
+        Lines atLoad, nextFrame;   // the duplicate's lines
+    };
+    const Lines created{"Dup.OnCreate", "Dup.OnEnable"}, gone{"Dup.OnDisable", "Dup.OnDestroy"};
+    const Case cases[] = {
+        {"the object itself, on creation", [](Rec& d) { d.GetWorld().Destroy(d.Object()); }, nullptr, true, created, gone},
+        {"its component, on creation", [](Rec& d) { d.GetWorld().Destroy(static_cast<Component&>(d)); }, nullptr, false,
+         {"Dup.OnCreate"}, {"Dup.OnDestroy"}},   // never enabled once its destroy was asked for
+        {"the object, between frames", nullptr, [](World& w, Rec& d) { w.Destroy(d.Object()); }, true, created, gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        Rec* dup = nullptr;
+        Lines load = h.Load([&](World& w) {
+            dup = &Harness::MakeRec(w, "Dup");
+            Harness::MakeRec(w, "Kid", &dup->Object());
+            if (c.onCreate) dup->At(Rec::kAnyFrame, "OnCreate", c.onCreate);
+        });
+        EXPECT_EQ(Only(load, "Dup."), c.atLoad);
+        Ref<SceneObject> object = dup->Object();
+        if (c.between) c.between(h.world, *dup);
+        Lines lines = h.Tick();
+        EXPECT_EQ(Only(lines, "Dup."), c.nextFrame);
+        EXPECT_EQ(Only(lines, "Kid."), c.objectGoes ? (Lines{"Kid.OnDisable", "Kid.OnDestroy"})
+                                                    : (Lines{"Kid.OnFirstFrame", "Kid.OnFrame"}));
+        EXPECT_EQ(static_cast<bool>(object), !c.objectGoes);
+        EXPECT_EQ(Only(h.Tick(), "Dup."), Lines{});
+    }
+}
+
 }  // namespace
 }  // namespace bd::test
 

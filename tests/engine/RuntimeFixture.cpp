@@ -53,7 +53,7 @@ Lines Harness::Load(std::function<void(World&)> build) {
     return Drain();
 }
 
-Lines Harness::Tick(float dt) {
+Lines Harness::Tick(double dt) {
     Drain();
     world.Tick(dt);
     return Drain();

@@ -85,7 +85,7 @@ struct Harness {
     // A one-scene build made by `build`, loaded at once; returns the lines the load wrote.
     Lines Load(std::function<void(World&)> build);
     // One frame; returns the lines it wrote.
-    Lines Tick(float dt = kDt);
+    Lines Tick(double dt = kDt);
     // Lines written since the last Tick or Drain (by code run between frames).
     Lines Drain();
 

@@ -193,5 +193,45 @@ TEST_F(Scheduled, CallsOfADestroyedComponentNeverFire) {
     EXPECT_EQ(PokeFrames(4), std::vector<int>{});
 }
 
+
+// ---------------------------------------------------------------- deadlines on the exact frame
+
+// Frame times that binary fractions cannot hold: summed, they fall just short of or just past the
+// deadline. A wait, a scheduled call and a delayed destroy of T seconds (written as scripts write
+// them, in single precision) all end on frame T / dt, not one frame late.
+struct DeadlineCase {
+    double dt;
+    float seconds;
+    int frames;
+};
+
+const DeadlineCase kDeadlines[] = {
+    {0.02, 1.0f, 50}, {0.05, 0.3f, 6}, {1.0 / 60, 2.5f, 150}, {0.05, 1.95f, 39}, {0.02, 20.0f, 1000},
+};
+
+TEST(Deadlines, EndOnTheFrameAtWhichTheirTimeIsReached) {
+    for (const DeadlineCase& c : kDeadlines) {
+        SCOPED_TRACE("dt " + std::to_string(c.dt) + ", wait " + std::to_string(c.seconds));
+        Harness h;
+        Rec& waiter = Harness::MakeRec(h.world, "W");
+        Rec& invoker = Harness::MakeRec(h.world, "I");
+        Ref<SceneObject> doomed = Harness::MakeRec(h.world, "D").Object();
+        for (int i = 0; i < 7; ++i) h.Tick(c.dt);   // some time already on the clock
+        waiter.StartRoutine(WaitThenPoke(&waiter, c.seconds));
+        invoker.Invoke("Poke", c.seconds);
+        h.world.Destroy(*doomed, c.seconds);
+        int waited = 0, invoked = 0, destroyed = 0;
+        for (int frame = 1; frame <= c.frames + 5; ++frame) {
+            Lines lines = h.Tick(c.dt);
+            if (!waited && !Only(lines, "W.Poke").empty()) waited = frame;
+            if (!invoked && !Only(lines, "I.Poke").empty()) invoked = frame;
+            if (!destroyed && !doomed) destroyed = frame;
+        }
+        EXPECT_EQ(waited, c.frames);
+        EXPECT_EQ(invoked, c.frames);
+        EXPECT_EQ(destroyed, c.frames);
+    }
+}
+
 }  // namespace
 }  // namespace bd::test

@@ -158,9 +158,14 @@ TEST_P(TaskLevel, LightsAMarkerForEveryStepUpToTheCompletionWiredToTheButtonItsS
         SceneObject* button = starter->GetComponent<CheckpointCube>()->InteractButton.Get();
         ASSERT_NE(button, nullptr);
         const TaskRow& row = tasks->rows.at(k);
-        // Boarding runs its step from the drive button, arriving at the market from the exit button.
-        bool boards = Has(row, TaskOp::Deactivate, "GarageCar") || Has(row, TaskOp::Deactivate, "GarageCar1");
-        bool arrives = Has(row, TaskOp::PlaceAt, "MarketMomSpawn");
+        // Boarding runs its step from the drive button; where getting out is a step (levels 0, 3, 8
+        // and 9), the marker reached by car after boarding runs it from the exit button.
+        auto boarding = [](const TaskRow& r) {
+            return Has(r, TaskOp::Deactivate, "GarageCar") || Has(r, TaskOp::Deactivate, "GarageCar1");
+        };
+        bool boards = boarding(row);
+        bool leavingIsAStep = level() == 0 || level() == 3 || level() == 8 || level() == 9;
+        bool arrives = Has(row, TaskOp::PlaceAt, "MarketMomSpawn") || (leavingIsAStep && k > 0 && boarding(tasks->rows.at(k - 1)));
         if (boards) {
             EXPECT_TRUE(CallsManager(*button, "DriveCar")) << starter->Path() << " shows " << button->Path();
             EXPECT_NE(starter->GetComponent<DriveCube>(), nullptr) << starter->Path();

@@ -68,6 +68,22 @@ TEST_F(LoadingBarTest, ShowsNineTenthsFiftyMillisecondsApartAndLoadsRightAfterNi
     EXPECT_NEAR(lw.world.GameTime() - start, 1.95, kDt + 1e-6);   // loaded in the step that showed 0.9
 }
 
+TEST_F(LoadingBarTest, AtFramesOfFiftyMillisecondsEveryStepLandsOnItsOwnFrame) {
+    // 0.05 s frames sum to a hair under or over each step's time; each step still takes exactly
+    // one frame, and the bar loads 1.95 s (39 frames) after its start, not a frame later.
+    panel->SetActive(true);
+    lw.world.Tick(0.05);
+    const double start = lw.world.GameTime();
+    int frames = 0;
+    while (lw.world.SceneIndex() == kLoadingScene && frames < 100) {
+        lw.world.Tick(0.05);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 39);
+    ASSERT_EQ(shown.size(), 10u);
+    for (int i = 1; i <= 9; ++i) EXPECT_NEAR(shown[i].time - start, 1.5 + 0.05 * i, 1e-9) << "step " << i;
+}
+
 TEST_F(LoadingBarTest, TheIndexIsReadWhenTheBarIsFull) {
     Start();
     lw.Seconds(1);
