@@ -1,7 +1,7 @@
 # Thin wrappers over CMake presets; see README.md.
 JOBS ?= $(shell nproc)
 
-.PHONY: test bench deps build asan clean play arm64 test-arm64
+.PHONY: test bench deps build asan clean play arm64 test-arm64 fuzz crash-trials
 
 deps:
 	@tools/install-deps.sh
@@ -43,6 +43,16 @@ play: build
 	  exec build/release/busyday --headless --autoplay --reset --data-dir "$${TMPDIR:-/tmp}/busyday-play"; \
 	fi; \
 	exec build/release/busyday
+
+# The four fuzz targets side by side (clang's libFuzzer, installed here), FUZZ_SECONDS each (600).
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	JOBS=$(JOBS) tools/fuzz.sh $(FUZZ_SECONDS)
+
+# The game killed at random moments of random progress sessions; the store must hold what was acknowledged.
+CRASH_TRIALS ?= 200
+crash-trials: build
+	build/release/crash_trials --trials $(CRASH_TRIALS)
 
 clean:
 	rm -rf build

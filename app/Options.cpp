@@ -1,6 +1,9 @@
 #include "app/Options.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace bd {
@@ -12,6 +15,7 @@ const char* UsageText() {
   (no options)            play in a window
   --window                run the --driver script, or --frames frames, in a window
   --screenshot FILE       in a window: run --frames frames (fixed frame time), write a PNG, exit
+  --gles                  draw through an OpenGL ES 3.0 context (as phones do) instead of desktop OpenGL 3.3
   --headless              run without a window: for --frames frames, or as a --driver
   --driver FILE|-         read driver commands from FILE or standard input (answers: JSON lines)
   --autoplay              a bot plays the story (with --reset: from a fresh install); in a window
@@ -27,6 +31,14 @@ const char* UsageText() {
   --digest                with --autoplay: a line of the state after each level, to compare builds
   --help                  this text
 )";
+}
+
+std::optional<long long> ParseWhole(const std::string& text, long long max) {
+    long long n = 0;
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, n);
+    if (ec != std::errc() || at != end || n < 0 || n > max) return std::nullopt;
+    return n;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
@@ -47,6 +59,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--digest") o.digest = true;
         else if (a == "--window") o.window = true;
+        else if (a == "--gles") o.gles = true;
         else if (a == "validate" && i == 1) {
             o.validate = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') o.validateDir = argv[++i];
@@ -71,26 +84,28 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             auto v = value(i, a);
             if (!v) return std::nullopt;
             o.scene = *v;
-        } else if (a == "--fixed-dt" || a == "--frames" || a == "--seed") {
+        } else if (a == "--fixed-dt") {
             auto v = value(i, a);
             if (!v) return std::nullopt;
             char* end = nullptr;
             double d = std::strtod(v->c_str(), &end);
-            if (end == v->c_str() || *end != '\0' || d < 0) {
-                *error = a + " expects a non-negative number, got " + *v;
+            // strtod also reads "nan" and "inf"; a frame time must be a real, positive, short time.
+            if (end == v->c_str() || *end != '\0' || !std::isfinite(d) || d <= 0 || d > 1) {
+                *error = "--fixed-dt expects seconds between 0 and 1, got " + *v;
                 return std::nullopt;
             }
-            if (a == "--fixed-dt") {
-                if (d <= 0 || d > 1) {
-                    *error = "--fixed-dt expects seconds between 0 and 1, got " + *v;
-                    return std::nullopt;
-                }
-                o.fixedDt = d;
-            } else if (a == "--frames") {
-                o.frames = static_cast<long>(d);
-            } else {
-                o.seed = static_cast<unsigned>(d);
+            o.fixedDt = d;
+        } else if (a == "--frames" || a == "--seed") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            long long max = a == "--frames" ? kMaxFrames : std::numeric_limits<unsigned>::max();
+            auto n = ParseWhole(*v, max);
+            if (!n) {
+                *error = a + " expects a whole number from 0 to " + std::to_string(max) + ", got " + *v;
+                return std::nullopt;
             }
+            if (a == "--frames") o.frames = static_cast<long>(*n);
+            else o.seed = static_cast<unsigned>(*n);
         } else {
             *error = "unknown option " + a;
             return std::nullopt;

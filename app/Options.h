@@ -14,6 +14,7 @@ struct Options {
     bool verbose = false;
     bool digest = false;
     bool window = false;                   // a driver or a frame count shown in a window
+    bool gles = false;                     // the window draws through an OpenGL ES 3.0 context
     std::string validateDir;
     std::optional<std::string> driver;     // a file, or "-" for stdin
     std::string dataDir;                   // empty: the user's data folder
@@ -24,6 +25,12 @@ struct Options {
     long frames = 600;                     // headless without a driver: how long to run
     unsigned seed = 1;
 };
+
+// A headless run of more frames than this (about 190 days at 60 a second) is taken for a typo.
+inline constexpr long long kMaxFrames = 1000000000;
+
+// `text` as a whole decimal number from 0 to `max`; nullopt for anything else (signs, blanks, overflow).
+std::optional<long long> ParseWhole(const std::string& text, long long max);
 
 // Parses argv; on a bad option returns nullopt and fills `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);

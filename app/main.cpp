@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include "app/Autoplay.h"
@@ -16,6 +17,7 @@
 #include "platform/ads/AdPresenter.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/engine/AppConfig.h"
+#include "platform/engine/FrameGuard.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
@@ -73,7 +75,8 @@ bool Start(World& world, const Options& o) {
     int first = 0;
     if (!o.scene.empty()) {
         bool numeric = std::all_of(o.scene.begin(), o.scene.end(), ::isdigit);
-        first = numeric ? std::stoi(o.scene) : content->SceneIndex(o.scene);
+        auto index = ParseWhole(o.scene, std::numeric_limits<int>::max());
+        first = !numeric ? content->SceneIndex(o.scene) : index ? static_cast<int>(*index) : -1;
         if (first < 0 || first >= content->SceneCount()) {
             std::cerr << "busyday: no scene " << o.scene << " in the build\n";
             return false;
@@ -110,7 +113,7 @@ int Play(World& world, WindowBackend& window) {
         auto start = Clock::now();
         float dt = std::chrono::duration<float>(start - last).count();
         last = start;
-        world.Tick(std::clamp(dt, 0.0f, 0.1f));
+        TickGuarded(world, std::clamp(dt, 0.0f, 0.1f));   // a frame that throws is one error line; play goes on
         auto spent = Clock::now() - start;
         if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
@@ -147,7 +150,10 @@ int main(int argc, char** argv) {
     if (botHeadless) std::cerr << "busyday: there is no display here; the bot plays headless\n";
     if (!o.headless && !botHeadless) {
         std::string why;
-        auto opened = WindowBackend::Open(world, WindowOptions{}, &why);
+        WindowOptions wo;
+        wo.gles = o.gles;
+        wo.onNote = [](const std::string& note) { std::cerr << note << "\n"; };
+        auto opened = WindowBackend::Open(world, wo, &why);
         if (opened) {
             if (!opened->Notes().empty()) std::cerr << opened->Notes();
             window = opened.get();

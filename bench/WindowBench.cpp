@@ -1,7 +1,9 @@
 // Frames per second in a 1280 x 720 window on the machine's OpenGL (software rendering on a virtual
-// display when there is no screen): a window that only clears, and the gameplay fixture scene (a
-// market level of about the size of a story level, the mother walking) with the game's own time per
-// frame (scripts, runtime, physics) and its drawing time reported apart.
+// display when there is no screen): a window that only clears, the real main menu, the real gameplay
+// scene at level 1 after "Let's go" and at the market in the middle of level 4's shopping (the
+// busiest view), and the fixture scenes. Each reports draw calls per frame, drawing time, the game's
+// own time per frame (scripts, runtime, physics) and the frame's ratio to the clear-only frame (the
+// clear-only benchmark runs first). Last, the time from opening the window to the first frame drawn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,12 +11,20 @@
 
 #include "platform/backend/VirtualDisplay.h"
 #include "platform/backend/WindowBackend.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
 
 namespace bd {
 namespace {
+
+const std::string kContent = std::string(BUSYDAY_SOURCE_DIR) + "/content";
+const std::string kFixtures = std::string(BUSYDAY_SOURCE_DIR) + "/tests/fixtures/window";
+
+double clearOnlyMs = 0;   // set by the clear-only benchmark, read by the others' ratios
 
 // One private display for all window benchmarks, so figures do not depend on the desktop.
 bool EnsureDisplay(benchmark::State& state) {
@@ -32,7 +42,15 @@ bool EnsureDisplay(benchmark::State& state) {
     return true;
 }
 
-std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, const char* scene) {
+// How a view is set up once its scene is loaded.
+enum class View { None, Fixture, Menu, Level1, Market };
+
+void PressIfThere(World& w, const std::string& path) {
+    if (SceneObject* o = w.FindPath(path))
+        if (Button* b = o->GetComponent<Button>(); b && CanPress(*b)) b->Click();
+}
+
+std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View view, const char* scene) {
     auto w = std::make_unique<World>();
     WindowOptions options;
     options.vsync = false;
@@ -44,22 +62,39 @@ std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, const 
         return nullptr;
     }
     w->SetBackend(std::move(window));
-    if (scene) {
-        auto content = JsonContent::Open(std::string(BUSYDAY_SOURCE_DIR) + "/tests/fixtures/window");
-        w->SetSceneSource(content);
-        w->LoadSceneNow(content->SceneIndex(scene));
+    if (view == View::None) return w;
+    auto content = JsonContent::Open(view == View::Fixture ? kFixtures : kContent);
+    w->SetSceneSource(content);
+    if (view == View::Level1) w->Settings().SetInt("SelectedLevel", 0);
+    if (view == View::Market) w->Settings().SetInt("SelectedLevel", 3);
+    w->LoadSceneNow(content->SceneIndex(scene));
+    if (view == View::Level1 || view == View::Market) {
+        for (int i = 0; i < 3; ++i) w->Tick(1 / 60.f);
+        PressIfThere(*w, "Canvas/Objectives/OK");   // "Let's go": the clock runs
+        if (view == View::Market) {
+            // Inside the market's entrance with the cart, walking in between the shelves towards the back.
+            SceneObject* mother = w->FindPath("Mother");
+            SceneObject* rig = w->FindPath("TPCam");
+            if (mother && rig) {
+                mother->SetPosition({73, 0.2f, 28});
+                mother->SetRotation(Quat::Identity());
+                rig->SetPosition(mother->Position());
+                rig->SetRotation(Quat::Euler(12, 0, 0));
+            }
+        }
     }
     return w;
 }
 
-void Run(benchmark::State& state, bool clearOnly, const char* scene) {
+void Run(benchmark::State& state, bool clearOnly, View view, const char* scene) {
     if (!EnsureDisplay(state)) return;
-    auto w = OpenWorld(state, clearOnly, scene);
+    auto w = OpenWorld(state, clearOnly, view, scene);
     if (!w) return;
     auto& window = static_cast<WindowBackend&>(w->GetBackend());
     w->GetInput().Press(Key::W);   // the mother walks: physics and scripts have work every frame
-    for (int i = 0; i < 10; ++i) w->Tick(1 / 60.f);   // text and shader caches warm
-    double game = 0, draw = 0;
+    // Text and shader caches warm; in the levels the follow camera settles behind the mother.
+    for (int i = 0; i < (view == View::Level1 || view == View::Market ? 60 : 10); ++i) w->Tick(1 / 60.f);
+    double game = 0, draw = 0, calls = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         window.PumpEvents();
@@ -67,25 +102,64 @@ void Run(benchmark::State& state, bool clearOnly, const char* scene) {
         double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         draw += window.LastDrawSeconds();
         game += frame - window.LastDrawSeconds();
+        calls += window.LastDrawCalls();
     }
     double n = static_cast<double>(state.iterations());
+    double frameMs = 1000 * (game + draw) / n;
+    if (clearOnly) clearOnlyMs = frameMs;
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["game_ms"] = 1000 * game / n;
     state.counters["draw_ms"] = 1000 * draw / n;
-    if (scene) {
+    state.counters["draw_calls"] = calls / n;
+    if (clearOnlyMs > 0 && !clearOnly) state.counters["x_clear"] = frameMs / clearOnlyMs;
+    if (view != View::None) {
         int renderers = 0;
         for (MeshRenderer* r : w->FindObjectsOfType<MeshRenderer>()) renderers += r->Enabled();
         state.counters["renderers"] = renderers;
     }
 }
 
-void BM_WindowClearOnly(benchmark::State& state) { Run(state, true, nullptr); }
-void BM_WindowGameplayScene(benchmark::State& state) { Run(state, false, "Level"); }
-void BM_WindowMainMenu(benchmark::State& state) { Run(state, false, "Menu"); }
+void BM_WindowClearOnly(benchmark::State& state) { Run(state, true, View::None, nullptr); }
+void BM_WindowMainMenu(benchmark::State& state) { Run(state, false, View::Menu, "MainMenu"); }
+void BM_WindowLevel1(benchmark::State& state) { Run(state, false, View::Level1, "GamePlay"); }
+void BM_WindowMarket(benchmark::State& state) { Run(state, false, View::Market, "GamePlay"); }
+void BM_WindowFixtureLevel(benchmark::State& state) { Run(state, false, View::Fixture, "Level"); }
+void BM_WindowFixtureMenu(benchmark::State& state) { Run(state, false, View::Fixture, "Menu"); }
+
+// From opening the window (sound included, on the machine's own audio driver, as a player starts
+// the game) to the first frame of the main menu on screen.
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+    if (!EnsureDisplay(state)) return;
+    std::string driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    unsetenv("SDL_AUDIODRIVER");
+    auto content = JsonContent::Open(kContent);
+    for (auto _ : state) {
+        auto w = std::make_unique<World>();
+        auto start = std::chrono::steady_clock::now();
+        WindowOptions options;
+        options.vsync = false;
+        std::string why;
+        auto window = WindowBackend::Open(*w, options, &why);
+        if (!window) {
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        w->SetBackend(std::move(window));
+        w->SetSceneSource(content);
+        w->LoadSceneNow(content->SceneIndex("MainMenu"));
+        w->Tick(1 / 60.f);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (!driver.empty()) setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+}
 
 BENCHMARK(BM_WindowClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_WindowGameplayScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_WindowMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_WindowLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_WindowMarket)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_WindowFixtureLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_WindowFixtureMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 }  // namespace bd

@@ -7,8 +7,10 @@ namespace bd {
 namespace {
 
 std::string Prelude() {
-    // A phone build runs the same bodies under "#version 300 es".
-    if (!epoxy_is_desktop_gl()) return "#version 300 es\nprecision mediump float;\n";
+    // A phone build runs the same bodies under "#version 300 es". Full precision in both stages:
+    // positions, depths for the fog and texel positions in the glyph atlas all need it, and every
+    // ES 3 device has it in fragment shaders too.
+    if (!epoxy_is_desktop_gl()) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     return "#version 330 core\n";
 }
 

@@ -5,15 +5,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "platform/backend/GlProgram.h"
 #include "platform/backend/Meshes.h"
+#include "platform/backend/StaticScenery.h"
+#include "platform/backend/ViewMath.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace bd {
 
@@ -29,192 +36,480 @@ SkyGradient SkyFor(const std::string& skybox) {
     return day;
 }
 
+FogRange FogFor(float cameraFar) {
+    // What is around the mother keeps its colours; across the town things fade into the haze.
+    float end = std::clamp(cameraFar, 60.0f, 300.0f);
+    return {std::min(20.0f, end * 0.5f), end};
+}
+
 namespace {
 
-// Column-major 4x4, as GL takes it.
-using Mat4 = std::array<float, 16>;
-
-Mat4 Mul(const Mat4& a, const Mat4& b) {
-    Mat4 r{};
-    for (int c = 0; c < 4; ++c)
-        for (int rr = 0; rr < 4; ++rr) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += a[k * 4 + rr] * b[c * 4 + k];
-            r[c * 4 + rr] = s;
-        }
-    return r;
-}
-
-// The world is left-handed with Z forward; GL's eye space looks down -Z. The camera's inverse pose
-// is followed by a mirror of Z, so the projection below is GL's usual one.
-Mat4 ViewMatrix(const SceneObject& cam) {
-    Quat inv = cam.Rotation().Inverse();
-    Vec3 x = inv * Vec3::Right(), y = inv * Vec3::Up(), z = inv * Vec3::Forward();
-    Vec3 t = inv * (-cam.Position());
-    return {x.x, x.y, -x.z, 0, y.x, y.y, -y.z, 0, z.x, z.y, -z.z, 0, t.x, t.y, -t.z, 1};
-}
-
-Mat4 Perspective(float fovYDeg, float aspect, float n, float f) {
-    float t = 1.0f / std::tan(fovYDeg * mathf::Deg2Rad / 2);
-    return {t / aspect, 0, 0, 0, 0, t, 0, 0, 0, 0, (f + n) / (n - f), -1, 0, 0, 2 * f * n / (n - f), 0};
-}
-
+// Lighting is worked out per vertex: the shapes are flat-faced or finely divided, and a software
+// rasteriser pays for every instruction of the fragment shader, once per pixel.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;     // per vertex in merged scenery, per instance otherwise
+layout(location = 3) in vec4 aModel0;    // rows of the instance's 3 x 4 model matrix
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec3 aNormal0;   // rows of its normals' matrix
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormal;
-out vec3 vNormal;
-void main() {
-    vNormal = uNormal * aNormal;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
-}
-)";
-
-const char* kLitFs = R"(
-in vec3 vNormal;
-uniform vec4 uColor;
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
-out vec4 fragColor;
+out vec4 vColor;
+out float vDepth;
 void main() {
-    vec3 n = normalize(vNormal);
+    vec4 p = vec4(aPos, 1.0);
+    vec3 world = vec3(dot(aModel0, p), dot(aModel1, p), dot(aModel2, p));
+    vec3 n = normalize(vec3(dot(aNormal0, aNormal), dot(aNormal1, aNormal), dot(aNormal2, aNormal)));
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * 0.55;
-    vec3 lit = uColor.rgb * (ambient + diffuse * uLightColor * 0.75);
-    fragColor = vec4(lit, uColor.a);
+    vColor = vec4(aColor.rgb * (ambient + diffuse * uLightColor * 0.75), aColor.a);
+    gl_Position = uViewProj * vec4(world, 1.0);
+    vDepth = gl_Position.w;
 }
 )";
 
+const char* kLitFs = R"(
+in vec4 vColor;
+in float vDepth;
+uniform vec3 uFogColor;
+uniform vec3 uFog;          // start, 1 / (end - start), strength
+out vec4 fragColor;
+void main() {
+    float f = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    fragColor = vec4(mix(vColor.rgb, uFogColor, f), vColor.a);
+}
+)";
+
+// Drawn after the opaque shapes at the far plane, so only the pixels nothing covers are shaded; the
+// gradient is worked out at the corners of a screen grid and blended across it.
 const char* kSkyVs = R"(
 layout(location = 0) in vec2 aPos;
-out vec2 vNdc;
-void main() {
-    vNdc = aPos;
-    gl_Position = vec4(aPos, 0.999, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(
-in vec2 vNdc;
 uniform mat3 uCamRot;       // camera to world (left-handed world, Z forward)
 uniform vec2 uTanHalf;      // tan of half the field of view across and up
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 dir = normalize(uCamRot * vec3(vNdc * uTanHalf, 1.0));
-    float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, pow(h, 0.6)) : mix(uHorizon, uGround, min(1.0, -h * 4.0));
-    fragColor = vec4(c, 1.0);
+    float h = normalize(uCamRot * vec3(aPos * uTanHalf, 1.0)).y;
+    vColor = h >= 0.0 ? mix(uHorizon, uZenith, pow(h, 0.6)) : mix(uHorizon, uGround, min(1.0, -h * 4.0));
+    gl_Position = vec4(aPos, 0.999999, 1.0);   // just inside the far plane, behind everything drawn
 }
 )";
 
+const char* kSkyFs = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
+}
+)";
+
+constexpr int kSkyGrid = 24;   // cells across and up the screen
+
+// A soft dark ellipse on the ground: darkest in the middle, nothing at the rim.
+const char* kShadowVs = R"(
+layout(location = 0) in vec2 aCorner;    // -1..1
+layout(location = 1) in vec3 aCentre;    // per shadow: on the ground under its caster
+layout(location = 2) in vec4 aAxes;      // its half axes on the ground: x, z of the first, x, z of the second
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out float vDepth;
+void main() {
+    vLocal = aCorner;
+    vec3 world = aCentre + vec3(aAxes.x, 0.0, aAxes.y) * aCorner.x + vec3(aAxes.z, 0.0, aAxes.w) * aCorner.y;
+    gl_Position = uViewProj * vec4(world, 1.0);
+    vDepth = gl_Position.w;
+}
+)";
+
+const char* kShadowFs = R"(
+in vec2 vLocal;
+in float vDepth;
+uniform vec3 uFog;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+    float d = dot(vLocal, vLocal);
+    if (d >= 1.0) discard;
+    float fade = 1.0 - clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    float k = 1.0 - d;
+    fragColor = vec4(0.0, 0.0, 0.0, uStrength * k * k * fade);
+}
+)";
+
+constexpr int kInstanceFloats = 25;   // colour 4, model rows 12, normal rows 9
+constexpr size_t kKinds = 5;
+
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
     GLsizei count = 0;
+    std::vector<float> data;          // this frame's opaque instances
 };
 
-struct Drawn {
-    const Renderer* r;
+struct Transparent {
     MeshKind kind;
     float depth;
+    std::array<float, kInstanceFloats> instance;
 };
+
+void PackInstance(const ObjectBasis& b, Color c, float* out) {
+    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+    std::copy(b.model, b.model + 12, out + 4);
+    std::copy(b.normal, b.normal + 9, out + 16);
+}
+
+// Points the instance attributes (2..8) of the bound vertex array at `offset` bytes into `vbo`.
+void PointInstances(GLuint vbo, size_t offset) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    auto at = [&](int floats) { return reinterpret_cast<void*>(offset + static_cast<size_t>(floats) * sizeof(float)); };
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+    for (int i = 0; i < 3; ++i) glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, at(4 + 4 * i));
+    for (int i = 0; i < 3; ++i) glVertexAttribPointer(6 + i, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * i));
+}
+
+// The objects that get a shadow: people, vehicles and movable props, by what moves them (a body
+// that only scripts move, a door say, is not a prop). A caster below another caster (a cart the
+// mother pushes) is part of the other's shadow.
+bool CastsShadow(const SceneObject& o) {
+    const RigidBody* body = o.GetComponent<RigidBody>();
+    return o.GetComponent<CharacterController>() || o.GetComponent<NavMeshAgent>() || o.GetComponent<VehicleController>() ||
+           (body && !body->isKinematic);
+}
 
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint lit = 0, sky = 0;
-    GLint uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uLightDir = -1, uLightColor = -1, uSkyColor = -1,
-          uGroundColor = -1;
+    SceneLook look;
+    GLuint lit = 0, sky = 0, shadow = 0;
+    GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uSkyColor = -1, uGroundColor = -1, uFogColor = -1, uFog = -1;
     GLint uCamRot = -1, uTanHalf = -1, uZenith = -1, uHorizon = -1, uGround = -1;
-    std::array<GpuMesh, 5> meshes;
-    GLuint skyVao = 0, skyVbo = 0;
-    std::vector<Drawn> opaque, transparent;
+    GLint sViewProj = -1, sFog = -1, sStrength = -1;
+    std::array<GpuMesh, kKinds> meshes;
+    GLuint skyVao = 0, skyVbo = 0, transparentVbo = 0;
+    GLuint shadowVao = 0, shadowQuad = 0, shadowVbo = 0;
+    StaticScenery scenery;
+    std::vector<const Renderer*> moving;
+    std::vector<Transparent> transparent;
+    std::vector<float> transparentData, shadowData;
+    int drawCalls = 0, drawn = 0, shadows = 0;
 
     ~Impl() {
-        for (auto& m : meshes) glDeleteBuffers(1, &m.vbo), glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &skyVbo);
+        for (auto& m : meshes)
+            glDeleteBuffers(1, &m.vbo), glDeleteBuffers(1, &m.ibo), glDeleteBuffers(1, &m.instances), glDeleteVertexArrays(1, &m.vao);
+        for (auto& [key, c] : scenery.Cells())
+            for (auto* g : {&c.full, &c.far}) glDeleteBuffers(1, &g->vbo), glDeleteBuffers(1, &g->ibo), glDeleteVertexArrays(1, &g->vao);
+        GLuint buffers[] = {skyVbo, transparentVbo, shadowQuad, shadowVbo};
+        glDeleteBuffers(4, buffers);
         glDeleteVertexArrays(1, &skyVao);
+        glDeleteVertexArrays(1, &shadowVao);
         glDeleteProgram(lit);
         glDeleteProgram(sky);
+        glDeleteProgram(shadow);
     }
 
-    void DrawOne(const Renderer& r, MeshKind kind) {
-        const SceneObject& o = r.Object();
-        Quat q = o.Rotation();
-        Vec3 s = o.LossyScale(), p = o.Position();
-        Vec3 x = q * Vec3::Right() * s.x, y = q * Vec3::Up() * s.y, z = q * Vec3::Forward() * s.z;
-        Mat4 model{x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
-        // Normals through the inverse transpose: rotation with the reciprocal scale (flat parts stay lit).
-        auto inv = [](float v) { return std::fabs(v) < 1e-6f ? 0.0f : 1.0f / v; };
-        Vec3 nx = q * Vec3::Right() * inv(s.x), ny = q * Vec3::Up() * inv(s.y), nz = q * Vec3::Forward() * inv(s.z);
-        float normal[9] = {nx.x, nx.y, nx.z, ny.x, ny.y, ny.z, nz.x, nz.y, nz.z};
-        Color c = r.DrawColor();
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, normal);
-        glUniform4f(uColor, c.r, c.g, c.b, c.a);
-        const GpuMesh& m = meshes[static_cast<size_t>(kind)];
-        glBindVertexArray(m.vao);
-        glDrawArrays(GL_TRIANGLES, 0, m.count);
+    void Upload(StaticScenery::Mesh& c) {
+        if (!c.vao) {
+            glGenVertexArrays(1, &c.vao);
+            glGenBuffers(1, &c.vbo);
+            glGenBuffers(1, &c.ibo);
+            glBindVertexArray(c.vao);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ibo);
+            glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+        }
+        glBindVertexArray(c.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size() * sizeof(BatchVertex)), c.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)), c.indices.data(), GL_STATIC_DRAW);
+    }
+
+    // Merged scenery, nearest cells first so that the depth test spares the pixels behind them;
+    // far cells in less detail.
+    void DrawScenery(const Frustum& frustum, Vec3 camPos) {
+        struct Visible {
+            StaticScenery::Mesh* mesh;
+            float distance;
+        };
+        std::vector<Visible> visible;
+        const float far2 = StaticScenery::kFarDistance * StaticScenery::kFarDistance;
+        for (auto& [key, c] : scenery.Cells()) {
+            if (c.changed) Upload(c.full), Upload(c.far), c.changed = false;
+            if (c.full.indices.empty() || !frustum.BoxVisible(c.min, c.max)) continue;
+            // The nearest point of the cell's bounds decides.
+            Vec3 nearest{std::clamp(camPos.x, c.min.x, c.max.x), std::clamp(camPos.y, c.min.y, c.max.y), std::clamp(camPos.z, c.min.z, c.max.z)};
+            float d = (nearest - camPos).SqrMagnitude();
+            // Ground and other pieces larger than a cell last: most of what they span is already covered.
+            if (key == StaticScenery::kLargeCell) d = 1e30f;
+            visible.push_back({d > far2 && d < 1e30f ? &c.far : &c.full, d});
+        }
+        std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+        // The instance attributes are constants here: the identity pose.
+        const float row[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        for (int i = 0; i < 3; ++i) glVertexAttrib4fv(3 + i, row[i]);
+        for (int i = 0; i < 3; ++i) glVertexAttrib3f(6 + i, row[i][0], row[i][1], row[i][2]);
+        for (const Visible& v : visible) {
+            glBindVertexArray(v.mesh->vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+            ++drawCalls;
+        }
+    }
+
+    // Everything that is not merged: culled, then one instanced call per mesh shape.
+    void DrawMoving(const Frustum& frustum, Vec3 camPos, Vec3 camFwd) {
+        for (auto& m : meshes) m.data.clear();
+        transparent.clear();
+        for (const Renderer* r : moving) {
+            MeshKind kind = DrawnKind(*r);
+            const SceneObject& o = r->Object();
+            ObjectBasis b = BasisOf(o);
+            Vec3 h = MeshHalfExtent(kind), s = o.LossyScale();
+            float radius = Vec3{h.x * s.x, h.y * s.y, h.z * s.z}.Magnitude();
+            Vec3 centre{b.model[3], b.model[7], b.model[11]};
+            if (!frustum.SphereVisible(centre, radius)) continue;
+            ++drawn;
+            Color c = r->DrawColor();
+            if (c.a < 0.999f) {
+                Transparent t{kind, Dot(centre - camPos, camFwd), {}};
+                PackInstance(b, c, t.instance.data());
+                transparent.push_back(t);
+                continue;
+            }
+            auto& data = meshes[static_cast<size_t>(kind)].data;
+            data.resize(data.size() + kInstanceFloats);
+            PackInstance(b, c, data.data() + data.size() - kInstanceFloats);
+        }
+        for (auto& m : meshes) {
+            if (m.data.empty()) continue;
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.data.size() * sizeof(float)), m.data.data(), GL_STREAM_DRAW);
+            PointInstances(m.instances, 0);
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(m.data.size() / kInstanceFloats));
+            ++drawCalls;
+        }
+    }
+
+    // See-through shapes last, furthest first, without writing depth.
+    void DrawTransparent() {
+        if (transparent.empty()) return;
+        std::sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+        transparentData.clear();
+        for (const Transparent& t : transparent) transparentData.insert(transparentData.end(), t.instance.begin(), t.instance.end());
+        glBindBuffer(GL_ARRAY_BUFFER, transparentVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(transparentData.size() * sizeof(float)), transparentData.data(), GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        // Neighbours in depth order that share a shape go in one call.
+        for (size_t i = 0; i < transparent.size();) {
+            size_t j = i + 1;
+            while (j < transparent.size() && transparent[j].kind == transparent[i].kind) ++j;
+            GpuMesh& m = meshes[static_cast<size_t>(transparent[i].kind)];
+            glBindVertexArray(m.vao);
+            PointInstances(transparentVbo, i * kInstanceFloats * sizeof(float));
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
+            ++drawCalls;
+            i = j;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    void DrawSky(const SceneObject& co, float tanHalf, float aspect, const SkyGradient& sky) {
+        glUseProgram(this->sky);
+        Quat r = co.Rotation();
+        Vec3 cx = r * Vec3::Right(), cy = r * Vec3::Up(), cz = r * Vec3::Forward();
+        float camRot[9] = {cx.x, cx.y, cx.z, cy.x, cy.y, cy.z, cz.x, cz.y, cz.z};
+        glUniformMatrix3fv(uCamRot, 1, GL_FALSE, camRot);
+        glUniform2f(uTanHalf, tanHalf * aspect, tanHalf);
+        glUniform3f(uZenith, sky.zenith.r, sky.zenith.g, sky.zenith.b);
+        glUniform3f(uHorizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+        glUniform3f(uGround, sky.ground.r, sky.ground.g, sky.ground.b);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);   // the screen's grid faces the other way than the meshes
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
+        ++drawCalls;
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+
+    // One ellipse per caster, sized by what it draws in its own frame, on the lowest point of it.
+    void CollectShadows(World& world, const Frustum& frustum) {
+        shadowData.clear();
+        std::vector<const SceneObject*> casters;
+        auto add = [&](const Component* c) {
+            const SceneObject& o = c->Object();
+            for (const SceneObject* p = o.Parent(); p; p = p->Parent())
+                if (CastsShadow(*p)) return;
+            if (std::find(casters.begin(), casters.end(), &o) == casters.end()) casters.push_back(&o);
+        };
+        for (auto* c : world.FindObjectsOfType<CharacterController>()) add(c);
+        for (auto* c : world.FindObjectsOfType<NavMeshAgent>()) add(c);
+        for (auto* c : world.FindObjectsOfType<VehicleController>()) add(c);
+        for (auto* c : world.FindObjectsOfType<RigidBody>())
+            if (!c->isKinematic) add(c);
+        for (const SceneObject* o : casters) {
+            Quat inv = o->Rotation().Inverse();
+            Vec3 origin = o->Position();
+            Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+            std::vector<const SceneObject*> stack{o};
+            while (!stack.empty()) {
+                const SceneObject* n = stack.back();
+                stack.pop_back();
+                if (!n->ActiveInHierarchy()) continue;
+                for (const SceneObject* k : n->Children()) stack.push_back(k);
+                auto* r = n->GetComponent<Renderer>();
+                if (!r || !r->Enabled()) continue;
+                ObjectBasis b = BasisOf(*n);
+                Vec3 h = MeshHalfExtent(DrawnKind(*r));
+                for (int i = 0; i < 8; ++i) {
+                    Vec3 corner{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
+                    Vec3 l = inv * (b.Transform(corner) - origin);
+                    lo = {std::min(lo.x, l.x), std::min(lo.y, l.y), std::min(lo.z, l.z)};
+                    hi = {std::max(hi.x, l.x), std::max(hi.y, l.y), std::max(hi.z, l.z)};
+                }
+            }
+            if (lo.x > hi.x) continue;   // nothing drawn, nothing to shade
+            // A little wider than the caster, and never a sliver.
+            float ax = std::max(0.35f, (hi.x - lo.x) * 0.75f), az = std::max(0.35f, (hi.z - lo.z) * 0.75f);
+            Vec3 centre = origin + o->Rotation() * Vec3{(lo.x + hi.x) / 2, lo.y, (lo.z + hi.z) / 2} + Vec3{0, 0.02f, 0};
+            if (!frustum.SphereVisible(centre, std::max(ax, az))) continue;
+            Vec3 right = o->Rotation() * Vec3::Right(), fwd = o->Rotation() * Vec3::Forward();
+            Vec2 r2 = Vec2{right.x, right.z}, f2 = Vec2{fwd.x, fwd.z};
+            // Seen from above, a tilted caster's axes shrink; keep them at full length on the ground.
+            float rl = std::max(1e-3f, std::sqrt(r2.x * r2.x + r2.y * r2.y)), fl = std::max(1e-3f, std::sqrt(f2.x * f2.x + f2.y * f2.y));
+            float d[7] = {centre.x, centre.y, centre.z, r2.x / rl * ax, r2.y / rl * ax, f2.x / fl * az, f2.y / fl * az};
+            shadowData.insert(shadowData.end(), d, d + 7);
+        }
+    }
+
+    void DrawShadows(const Mat4& viewProj, const float fog[3]) {
+        shadows = static_cast<int>(shadowData.size() / 7);
+        if (!shadows) return;
+        glUseProgram(shadow);
+        glUniformMatrix4fv(sViewProj, 1, GL_FALSE, viewProj.data());
+        glUniform3f(sFog, fog[0], fog[1], fog[2]);
+        glUniform1f(sStrength, 0.5f);
+        glBindVertexArray(shadowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData.size() * sizeof(float)), shadowData.data(), GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -4);   // on the ground, never under it
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, shadows);
+        ++drawCalls;
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+void SceneRenderer::SetLook(SceneLook look) { impl_->look = look; }
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(std::string* why) {
     Impl& m = *impl_;
     m.lit = BuildGlProgram(kLitVs, kLitFs, why);
     m.sky = BuildGlProgram(kSkyVs, kSkyFs, why);
-    if (!m.lit || !m.sky) return false;
-    m.uViewProj = glGetUniformLocation(m.lit, "uViewProj");
-    m.uModel = glGetUniformLocation(m.lit, "uModel");
-    m.uNormal = glGetUniformLocation(m.lit, "uNormal");
-    m.uColor = glGetUniformLocation(m.lit, "uColor");
-    m.uLightDir = glGetUniformLocation(m.lit, "uLightDir");
-    m.uLightColor = glGetUniformLocation(m.lit, "uLightColor");
-    m.uSkyColor = glGetUniformLocation(m.lit, "uSkyColor");
-    m.uGroundColor = glGetUniformLocation(m.lit, "uGroundColor");
-    m.uCamRot = glGetUniformLocation(m.sky, "uCamRot");
-    m.uTanHalf = glGetUniformLocation(m.sky, "uTanHalf");
-    m.uZenith = glGetUniformLocation(m.sky, "uZenith");
-    m.uHorizon = glGetUniformLocation(m.sky, "uHorizon");
-    m.uGround = glGetUniformLocation(m.sky, "uGround");
+    m.shadow = BuildGlProgram(kShadowVs, kShadowFs, why);
+    if (!m.lit || !m.sky || !m.shadow) return false;
+    for (auto [loc, name] : {std::pair{&m.uViewProj, "uViewProj"}, {&m.uLightDir, "uLightDir"}, {&m.uLightColor, "uLightColor"},
+                             {&m.uSkyColor, "uSkyColor"}, {&m.uGroundColor, "uGroundColor"}, {&m.uFogColor, "uFogColor"}, {&m.uFog, "uFog"}})
+        *loc = glGetUniformLocation(m.lit, name);
+    for (auto [loc, name] : {std::pair{&m.uCamRot, "uCamRot"}, {&m.uTanHalf, "uTanHalf"}, {&m.uZenith, "uZenith"},
+                             {&m.uHorizon, "uHorizon"}, {&m.uGround, "uGround"}})
+        *loc = glGetUniformLocation(m.sky, name);
+    m.sViewProj = glGetUniformLocation(m.shadow, "uViewProj");
+    m.sFog = glGetUniformLocation(m.shadow, "uFog");
+    m.sStrength = glGetUniformLocation(m.shadow, "uStrength");
 
     for (MeshKind k : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Plane}) {
-        std::vector<MeshVertex> v = BuildMesh(k);
+        IndexedMesh mesh = BuildIndexedMesh(k);
+        const std::vector<MeshVertex>& v = mesh.vertices;
+        std::vector<uint16_t> indices(mesh.indices.begin(), mesh.indices.end());
         GpuMesh& g = m.meshes[static_cast<size_t>(k)];
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glGenBuffers(1, &g.instances);
         glBindVertexArray(g.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        g.count = static_cast<GLsizei>(v.size());
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        for (GLuint a = 2; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        PointInstances(g.instances, 0);
+        g.count = static_cast<GLsizei>(indices.size());
     }
-    const float tri[] = {-1, -1, 3, -1, -1, 3};   // one triangle over the whole screen
+    glGenBuffers(1, &m.transparentVbo);
+
+    std::vector<float> grid;   // two triangles per cell of the screen grid, in NDC
+    for (int y = 0; y < kSkyGrid; ++y)
+        for (int x = 0; x < kSkyGrid; ++x) {
+            auto at = [](int i) { return -1.0f + 2.0f * static_cast<float>(i) / kSkyGrid; };
+            float x0 = at(x), x1 = at(x + 1), y0 = at(y), y1 = at(y + 1);
+            grid.insert(grid.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+        }
     glGenVertexArrays(1, &m.skyVao);
     glGenBuffers(1, &m.skyVbo);
     glBindVertexArray(m.skyVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenVertexArrays(1, &m.shadowVao);
+    glGenBuffers(1, &m.shadowQuad);
+    glGenBuffers(1, &m.shadowVbo);
+    glBindVertexArray(m.shadowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.shadowQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, m.shadowVbo);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
     return true;
 }
 
 int SceneRenderer::Draw(World& world, int width, int height) {
     Impl& m = *impl_;
+    m.drawCalls = m.drawn = m.shadows = 0;
     glViewport(0, 0, width, height);
     glClearColor(0.1f, 0.1f, 0.12f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -223,22 +518,6 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     const SceneObject& co = cam->Object();
     float aspect = static_cast<float>(width) / std::max(1, height);
     SkyGradient sky = SkyFor(world.Skybox());
-
-    // The sky, behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(m.sky);
-    Quat r = co.Rotation();
-    Vec3 cx = r * Vec3::Right(), cy = r * Vec3::Up(), cz = r * Vec3::Forward();
-    float camRot[9] = {cx.x, cx.y, cx.z, cy.x, cy.y, cy.z, cz.x, cz.y, cz.z};
-    glUniformMatrix3fv(m.uCamRot, 1, GL_FALSE, camRot);
-    float tanHalf = std::tan(cam->fieldOfView * mathf::Deg2Rad / 2);
-    glUniform2f(m.uTanHalf, tanHalf * aspect, tanHalf);
-    glUniform3f(m.uZenith, sky.zenith.r, sky.zenith.g, sky.zenith.b);
-    glUniform3f(m.uHorizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
-    glUniform3f(m.uGround, sky.ground.r, sky.ground.g, sky.ground.b);
-    glBindVertexArray(m.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
 
     // The first enabled directional light; a scene without one gets a soft sun from above.
     Vec3 lightDir = Quat::Euler(50, -30, 0) * Vec3::Forward();
@@ -250,9 +529,18 @@ int SceneRenderer::Draw(World& world, int width, int height) {
             break;
         }
 
-    Mat4 viewProj = Mul(Perspective(cam->fieldOfView, aspect, std::max(0.01f, cam->near), cam->far), ViewMatrix(co));
+    Mat4 viewProj = ViewProjection(*cam, aspect);
+    Frustum frustum(viewProj);
+    FogRange range = FogFor(cam->far);
+    float fog[3] = {range.start, 1.0f / std::max(1.0f, range.end - range.start), m.look.fog ? 1.0f : 0.0f};
+
+    m.moving.clear();
+    m.scenery.Update(world, m.moving);
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Planes are one-sided; seen from below they vanish rather than hide what is above them.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);   // the Z mirror turns the meshes' outward-facing winding clockwise
@@ -263,35 +551,26 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     glUniform3f(m.uSkyColor, sky.zenith.r * 0.5f + sky.horizon.r * 0.5f, sky.zenith.g * 0.5f + sky.horizon.g * 0.5f,
                 sky.zenith.b * 0.5f + sky.horizon.b * 0.5f);
     glUniform3f(m.uGroundColor, sky.ground.r, sky.ground.g, sky.ground.b);
+    glUniform3f(m.uFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(m.uFog, fog[0], fog[1], fog[2]);
 
-    m.opaque.clear();
-    m.transparent.clear();
     Vec3 camPos = co.Position(), camFwd = co.Forward();
-    auto collect = [&](const Renderer& r, MeshKind kind) {
-        if (!r.Enabled()) return;
-        float depth = Dot(r.Object().Position() - camPos, camFwd);
-        (r.DrawColor().a < 0.999f ? m.transparent : m.opaque).push_back({&r, kind, depth});
-    };
-    for (MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>()) collect(*mr, mr->Kind());
-    // A skinned model is drawn as the built-in shape its mesh names (a capsule otherwise), so that
-    // outfits put on it show.
-    for (SkinnedMeshRenderer* sr : world.FindObjectsOfType<SkinnedMeshRenderer>())
-        collect(*sr, ParseMeshKind(sr->mesh).value_or(MeshKind::Capsule));
-    // Planes are one-sided; seen from below they vanish rather than hide what is above them.
-    for (const Drawn& d : m.opaque) m.DrawOne(*d.r, d.kind);
-    if (!m.transparent.empty()) {
-        std::sort(m.transparent.begin(), m.transparent.end(), [](const Drawn& a, const Drawn& b) { return a.depth > b.depth; });
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const Drawn& d : m.transparent) m.DrawOne(*d.r, d.kind);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+    m.DrawScenery(frustum, camPos);
+    m.DrawMoving(frustum, camPos, camFwd);
+    m.DrawSky(co, std::tan(cam->fieldOfView * mathf::Deg2Rad / 2), aspect, sky);
+    if (m.look.blobShadows) {
+        m.CollectShadows(world, frustum);
+        m.DrawShadows(viewProj, fog);
     }
+    glUseProgram(m.lit);
+    m.DrawTransparent();
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
-    return static_cast<int>(m.opaque.size() + m.transparent.size());
+    return m.drawn + static_cast<int>(m.scenery.MergedCount());
 }
+
+int SceneRenderer::DrawCalls() const { return impl_->drawCalls; }
+int SceneRenderer::ShadowsDrawn() const { return impl_->shadows; }
 
 }  // namespace bd

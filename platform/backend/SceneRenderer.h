@@ -1,6 +1,11 @@
 #pragma once
-// Draws the 3D scene of a world from its main camera: the sky gradient, then every active mesh
-// renderer in its material's colour under one directional light and a sky-tinted ambient light.
+// Draws the 3D scene of a world from its main camera: every active mesh renderer in its material's
+// colour under one directional light and a sky-tinted ambient light, fading with distance into the
+// sky's horizon colour, soft blob shadows under people, vehicles and movable props, and the sky
+// gradient wherever nothing else is.
+//
+// Scenery that stands still is merged per cell of the ground (StaticScenery.h); the rest is drawn
+// instanced, one call per mesh shape; cells and renderers outside the camera's view are skipped.
 // Needs a current OpenGL context for its whole life.
 #include <memory>
 #include <string>
@@ -18,13 +23,28 @@ struct SkyGradient {
 };
 SkyGradient SkyFor(const std::string& skybox);
 
+// What the renderer adds to the plain lit shapes (both on by default).
+struct SceneLook {
+    bool fog = true;
+    bool blobShadows = true;
+};
+
+// Distance fog along the view depth, in metres: none before `start`, the horizon colour at `end`.
+struct FogRange {
+    float start, end;
+};
+FogRange FogFor(float cameraFar);
+
 class SceneRenderer {
 public:
     SceneRenderer();
     ~SceneRenderer();
     bool Init(std::string* why);
+    void SetLook(SceneLook look);
     // Fills the viewport of `width` x `height` pixels; returns how many renderers it drew.
     int Draw(World& world, int width, int height);
+    int DrawCalls() const;   // GL draw calls of the last Draw
+    int ShadowsDrawn() const;   // blob shadows of the last Draw
 
 private:
     struct Impl;

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/ClipSynth.h"
@@ -19,7 +21,10 @@ constexpr int kChannels = 32;
 }  // namespace
 
 struct SoundOutput::Impl {
+    std::thread opener;
+    std::atomic<bool> done{false};   // set by the opener after `open` and `reason`
     bool open = false;
+    std::string reason;
     struct Clip {
         std::vector<int16_t> samples;   // the chunk points into these
         Mix_Chunk* chunk = nullptr;
@@ -36,7 +41,24 @@ struct SoundOutput::Impl {
     };
     std::map<uint64_t, Voice> voices;   // by the source's handle
 
+    void OpenDevice() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            reason = std::string("no sound: ") + SDL_GetError();
+        } else if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
+            reason = std::string("no sound: ") + Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);   // the slow part without a device
+        } else {
+            Mix_AllocateChannels(kChannels);
+            open = true;
+        }
+        done.store(true, std::memory_order_release);
+    }
+
+    // Main thread: open, once the opener has finished.
+    bool Ready() const { return done.load(std::memory_order_acquire) && open; }
+
     ~Impl() {
+        if (opener.joinable()) opener.join();
         if (!open) return;
         Mix_HaltChannel(-1);
         for (auto& [n, c] : clips) Mix_FreeChunk(c.chunk);
@@ -63,28 +85,29 @@ struct SoundOutput::Impl {
 SoundOutput::SoundOutput() : impl_(std::make_unique<Impl>()) {}
 SoundOutput::~SoundOutput() = default;
 
-bool SoundOutput::Open(std::string* why) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        *why = std::string("no sound: ") + SDL_GetError();
-        return false;
-    }
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
-        *why = std::string("no sound: ") + Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    Mix_AllocateChannels(kChannels);
-    impl_->open = true;
+void SoundOutput::StartOpening() {
+    Impl& m = *impl_;
+    if (m.opener.joinable() || m.done) return;
+    m.opener = std::thread([&m] { m.OpenDevice(); });
+}
+
+bool SoundOutput::OpeningDone(std::string* why) const {
+    if (!impl_->done.load(std::memory_order_acquire)) return false;
+    if (why) *why = impl_->reason;
     return true;
 }
 
-bool SoundOutput::IsOpen() const { return impl_->open; }
+bool SoundOutput::IsOpen() const {
+    Impl& m = *impl_;
+    if (m.opener.joinable()) m.opener.join();
+    return m.Ready();
+}
 
-int SoundOutput::PlayingChannels() const { return impl_->open ? Mix_Playing(-1) - Mix_Paused(-1) : 0; }
+int SoundOutput::PlayingChannels() const { return impl_->Ready() ? Mix_Playing(-1) - Mix_Paused(-1) : 0; }
 
 void SoundOutput::Sync(World& world) {
     Impl& m = *impl_;
-    if (!m.open) return;
+    if (!m.Ready()) return;
     std::map<uint64_t, Impl::Voice> next;
     for (AudioSource* s : world.FindObjectsOfType<AudioSource>()) {
         uint64_t key = Impl::Key(*s);

@@ -23,55 +23,59 @@ namespace bd {
 
 namespace {
 
+// Every shape of the UI is a textured quad of one batch: flat colours sample a white patch of the
+// atlas, discs a soft disc in it, texts its glyphs. The fragment shader is one multiply, which is
+// what a software rasteriser and a phone's GPU like best.
 const char* kUiVs = R"(
-layout(location = 0) in vec2 aPos;   // the unit square
-uniform vec4 uRect;                  // x, y, width, height in canvas units
+layout(location = 0) in vec2 aPos;   // canvas units
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 uniform vec2 uCanvas;
-uniform vec4 uUv;                    // u0, v0, u1, v1
-out vec2 vLocal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
-    vLocal = aPos;
-    vUv = mix(uUv.xy, uUv.zw, aPos);
-    vec2 p = uRect.xy + aPos * uRect.zw;
-    gl_Position = vec4(p / uCanvas * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uCanvas * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Modes: 0 flat colour, 1 picture (RGBA texture), 2 text (the texture's alpha), 3 disc.
 const char* kUiFs = R"(
-in vec2 vLocal;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform int uMode;
-uniform int uFillMethod;     // -1 whole; 0 horizontal, 1 vertical, 2..4 radial 90/180/360
-uniform float uFill;
+in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-    if (uFillMethod == 0 && vLocal.x > uFill) discard;
-    if (uFillMethod == 1 && vLocal.y > uFill) discard;
-    if (uFillMethod == 2 && atan(vLocal.x, vLocal.y) / 1.5707963 > uFill) discard;
-    if (uFillMethod == 3 && atan(vLocal.x - 0.5, vLocal.y) / 3.1415926 + 0.5 > uFill) discard;
+    fragColor = vColor * texture(uTex, vUv);
+}
+)";
+
+// Radial fills (90, 180 or 360 degrees) cut the quad by angle: a program of their own, so that the
+// common one carries no trigonometry.
+const char* kRadialFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform int uFillMethod;     // 2..4 radial 90/180/360
+uniform float uFill;
+out vec4 fragColor;
+void main() {
+    vec2 l = vUv;            // 0..1 across the quad
+    if (uFillMethod == 2 && atan(l.x, l.y) / 1.5707963 > uFill) discard;
+    if (uFillMethod == 3 && atan(l.x - 0.5, l.y) / 3.1415926 + 0.5 > uFill) discard;
     if (uFillMethod == 4) {
-        float a = atan(vLocal.x - 0.5, vLocal.y - 0.5) / 6.2831853;
+        float a = atan(l.x - 0.5, l.y - 0.5) / 6.2831853;
         if (a < 0.0) a += 1.0;
         if (a > uFill) discard;
     }
-    vec4 c = uColor;
-    if (uMode == 1) c *= texture(uTex, vUv);
-    if (uMode == 2) c.a *= texture(uTex, vUv).a;
-    if (uMode == 3 && length(vLocal - 0.5) > 0.5) discard;
-    fragColor = c;
+    fragColor = vColor;
 }
 )";
 
 Color Tint(Color a, Color b, float alpha = 1) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha}; }
 
-struct TextKey {
-    std::string text;
-    int pixelSize, wrap, hAlign;
-    auto operator<=>(const TextKey&) const = default;
+struct UiVertex {
+    float x, y, u, v;
+    Color color;
 };
 
 struct Texture {
@@ -80,39 +84,125 @@ struct Texture {
     int64_t lastUsed = 0;
 };
 
+// A patch of the atlas, in texels.
+struct Patch {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Glyph {
+    Patch patch;
+    int offsetX = 0;   // from the pen to the patch's left edge, pixels
+    int advance = 0;
+};
+
+constexpr int kAtlasSize = 1024;
+constexpr int kDiscSize = 256;   // as fine as the largest disc drawn (the on-screen stick)
+
+// UTF-8 to code points; a malformed byte stands for itself.
+std::vector<uint32_t> CodePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        uint32_t cp = extra ? c & (0x3F >> extra) : c;
+        bool ok = i + extra < s.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            auto d = static_cast<unsigned char>(s[i + k]);
+            ok = (d & 0xC0) == 0x80;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (!ok) cp = c, extra = 0;
+        out.push_back(cp);
+        i += 1 + extra;
+    }
+    return out;
+}
+
 }  // namespace
 
 struct UiRenderer::Impl {
-    GLuint program = 0, vao = 0, vbo = 0;
-    GLint uRect = -1, uCanvas = -1, uUv = -1, uColor = -1, uMode = -1, uFillMethod = -1, uFill = -1, uTex = -1;
+    GLuint program = 0, radial = 0, vao = 0, vbo = 0;
+    GLint uCanvas = -1, uTex = -1, rCanvas = -1, rFillMethod = -1, rFill = -1;
     std::string fontPath;
     bool fontsOk = false;
     std::map<int, TTF_Font*> fonts;
-    std::map<TextKey, Texture> texts;
     std::map<const void*, std::pair<std::weak_ptr<const std::vector<unsigned char>>, Texture>> pictures;
     int64_t frame = 0;
+    int drawCalls = 0;
     CanvasScaling scaling;
 
+    // The atlas: the white patch and the disc in the first row, glyphs packed in rows after them.
+    GLuint atlas = 0;
+    Patch white, disc;
+    int shelfX = 0, shelfY = 0, shelfH = 0, firstGlyphRow = 0;
+    std::map<std::pair<int, uint32_t>, Glyph> glyphs;   // by pixel size and code point
+
+    // The batch: quads of one texture, drawn in the order they came.
+    std::vector<UiVertex> batch;
+    GLuint batchTexture = 0;
+    GLuint picture = 0;   // the texture of the picture Quad's mode 1 draws
+
     ~Impl() {
-        for (auto& [k, t] : texts) glDeleteTextures(1, &t.id);
         for (auto& [k, p] : pictures) glDeleteTextures(1, &p.second.id);
         for (auto& [s, f] : fonts) TTF_CloseFont(f);
         if (fontsOk) TTF_Quit();
+        glDeleteTextures(1, &atlas);
         glDeleteBuffers(1, &vbo);
         glDeleteVertexArrays(1, &vao);
         glDeleteProgram(program);
+        glDeleteProgram(radial);
     }
 
+    void Flush() {
+        if (batch.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(UiVertex)), batch.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+        ++drawCalls;
+        batch.clear();
+    }
+
+    // A quad of canvas rectangle `r` showing texels u0..u1, v0..v1 (0..1) of `texture`.
+    void Emit(const Rect& r, GLuint texture, float u0, float v0, float u1, float v1, Color c) {
+        if (texture != batchTexture) Flush(), batchTexture = texture;
+        float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+        UiVertex a{x0, y0, u0, v0, c}, b{x1, y0, u1, v0, c}, d{x1, y1, u1, v1, c}, e{x0, y1, u0, v1, c};
+        batch.insert(batch.end(), {a, b, d, a, d, e});
+    }
+
+    void EmitPatch(const Rect& r, const Patch& p, Color c) {
+        constexpr float k = 1.0f / kAtlasSize;
+        Emit(r, atlas, p.x * k, p.y * k, (p.x + p.w) * k, (p.y + p.h) * k, c);
+    }
+
+    // Modes: 0 flat colour, 1 the current picture, 3 disc. Horizontal and vertical fills cut the quad
+    // itself; radial fills go through their own program.
     void Quad(const Rect& r, Color c, int mode, int fillMethod = -1, float fill = 1, float u0 = 0, float v0 = 0,
               float u1 = 1, float v1 = 1) {
         if (c.a <= 0.001f || r.width <= 0 || r.height <= 0) return;
-        glUniform4f(uRect, r.x, r.y, r.width, r.height);
-        glUniform4f(uUv, u0, v0, u1, v1);
-        glUniform4f(uColor, c.r, c.g, c.b, c.a);
-        glUniform1i(uMode, mode);
-        glUniform1i(uFillMethod, fillMethod);
-        glUniform1f(uFill, fill);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        Rect q = r;
+        fill = mathf::Clamp01(fill);
+        if (fillMethod == 0) q.width *= fill, u1 = u0 + (u1 - u0) * fill;
+        if (fillMethod == 1) q.height *= fill, v1 = v0 + (v1 - v0) * fill;
+        if (q.width <= 0 || q.height <= 0) return;
+        if (fillMethod >= 2) return Radial(q, c, fillMethod, fill);
+        if (mode == 1) return Emit(q, picture, u0, v0, u1, v1, c);
+        // The white patch's middle texel, or the disc's texels (its rim is soft).
+        if (mode == 3) return EmitPatch(q, disc, c);
+        constexpr float k = 1.0f / kAtlasSize;
+        float cu = (white.x + white.w / 2.0f) * k, cv = (white.y + white.h / 2.0f) * k;
+        Emit(q, atlas, cu, cv, cu, cv, c);
+    }
+
+    void Radial(const Rect& r, Color c, int fillMethod, float fill) {
+        Flush();
+        glUseProgram(radial);
+        glUniform1i(rFillMethod, fillMethod);
+        glUniform1f(rFill, fill);
+        Emit(r, batchTexture, 0, 0, 1, 1, c);   // the quad's own 0..1 as "texels"
+        Flush();
+        glUseProgram(program);
     }
 
     TTF_Font* Font(int pixelSize) {
@@ -137,48 +227,164 @@ struct UiRenderer::Impl {
         return id;
     }
 
-    // A text rendered once per content, size and wrap width, then reused while it is on screen.
-    const Texture* TextTexture(const TextKey& key) {
-        auto it = texts.find(key);
-        if (it != texts.end()) {
-            it->second.lastUsed = frame;
-            return &it->second;
+    // A free patch of w x h texels (one texel of gap around it), or false when the atlas is full.
+    bool Allocate(int w, int h, Patch* p) {
+        if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
+        if (shelfX + w + 2 > kAtlasSize) shelfX = 0, shelfY += shelfH, shelfH = 0;
+        if (shelfY + h + 2 > kAtlasSize) return false;
+        *p = {shelfX + 1, shelfY + 1, w, h};
+        shelfX += w + 2;
+        shelfH = std::max(shelfH, h + 2);
+        return true;
+    }
+
+    void Put(const Patch& p, const unsigned char* rgba) {
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w, p.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+    }
+
+    void MakeAtlas() {
+        std::vector<unsigned char> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+        atlas = Upload(kAtlasSize, kAtlasSize, clear.data());
+        // Glyphs land on whole pixels one texel to one pixel; the nearest texel is exact for them,
+        // for the white patch, and as crisp as a cut edge for discs, at a quarter of the fetches.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        std::vector<unsigned char> px(4 * 4 * 4, 255);
+        Allocate(4, 4, &white);
+        Put(white, px.data());
+        // A disc whose rim fades over about a pixel at the sizes the controls are drawn at.
+        px.assign(static_cast<size_t>(kDiscSize) * kDiscSize * 4, 255);
+        for (int y = 0; y < kDiscSize; ++y)
+            for (int x = 0; x < kDiscSize; ++x) {
+                float dx = x + 0.5f - kDiscSize / 2.0f, dy = y + 0.5f - kDiscSize / 2.0f;
+                float edge = kDiscSize / 2.0f - std::sqrt(dx * dx + dy * dy);
+                px[static_cast<size_t>(y * kDiscSize + x) * 4 + 3] = static_cast<unsigned char>(std::clamp(edge + 0.5f, 0.0f, 1.0f) * 255);
+            }
+        Allocate(kDiscSize, kDiscSize, &disc);
+        Put(disc, px.data());
+        shelfX = 0, shelfY += shelfH, shelfH = 0;
+        firstGlyphRow = shelfY;
+    }
+
+    // A glyph rendered once per pixel size, then drawn from the atlas. A full atlas starts over
+    // (what this frame drew from it is flushed first).
+    const Glyph* GlyphFor(TTF_Font* font, int pixelSize, uint32_t cp) {
+        auto key = std::make_pair(pixelSize, cp);
+        if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+        Glyph g;
+        g.advance = advance;
+        g.offsetX = std::min(0, minx);
+        SDL_Surface* s = cp == ' ' ? nullptr : TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+        if (s) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+            SDL_FreeSurface(s);
+            if (!rgba) return nullptr;
+            if (!Allocate(rgba->w, rgba->h, &g.patch)) {
+                Flush();
+                glyphs.clear();
+                shelfX = 0, shelfY = firstGlyphRow, shelfH = 0;
+                if (!Allocate(rgba->w, rgba->h, &g.patch)) {
+                    SDL_FreeSurface(rgba);
+                    return nullptr;
+                }
+            }
+            std::vector<unsigned char> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
+            for (int y = 0; y < rgba->h; ++y)
+                std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4], static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch,
+                            static_cast<size_t>(rgba->w) * 4);
+            Put(g.patch, px.data());
+            SDL_FreeSurface(rgba);
         }
-        TTF_Font* font = Font(key.pixelSize);
-        if (!font) return nullptr;
-        TTF_SetFontWrappedAlign(font, key.hAlign == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                      : key.hAlign == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(std::max(0, key.wrap)));
-        if (!s) return nullptr;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(s);
-        if (!rgba) return nullptr;
-        // Rows packed tightly for the upload.
-        std::vector<unsigned char> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4], static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-        Texture t{Upload(rgba->w, rgba->h, px.data()), rgba->w, rgba->h, frame};
-        SDL_FreeSurface(rgba);
-        return &(texts[key] = t);
+        return &(glyphs[key] = g);
+    }
+
+    struct Line {
+        std::vector<uint32_t> cps;
+        int width = 0;   // pixels
+    };
+
+    int Advance(TTF_Font* font, int pixelSize, uint32_t prev, uint32_t cp) {
+        const Glyph* g = GlyphFor(font, pixelSize, cp);
+        int kern = prev ? TTF_GetFontKerningSizeGlyphs32(font, prev, cp) : 0;
+        return (g ? g->advance : 0) + kern;
+    }
+
+    // Breaks at new lines, and at spaces where a line would grow past `wrap` pixels; a word longer
+    // than a line stands on a line of its own.
+    std::vector<Line> Wrap(TTF_Font* font, int pixelSize, const std::vector<uint32_t>& cps, int wrap) {
+        std::vector<Line> lines(1);
+        auto width = [&](const std::vector<uint32_t>& v) {
+            int w = 0;
+            for (size_t i = 0; i < v.size(); ++i) w += Advance(font, pixelSize, i ? v[i - 1] : 0, v[i]);
+            return w;
+        };
+        std::vector<uint32_t> word;
+        auto place = [&] {
+            Line& l = lines.back();
+            std::vector<uint32_t> joined = l.cps;
+            if (!joined.empty()) joined.push_back(' ');
+            joined.insert(joined.end(), word.begin(), word.end());
+            int w = width(joined);
+            if (w > wrap && !l.cps.empty()) {
+                lines.push_back({word, width(word)});
+            } else {
+                l.cps = std::move(joined);
+                l.width = w;
+            }
+            word.clear();
+        };
+        for (uint32_t cp : cps) {
+            if (cp == '\n') {
+                place();
+                lines.push_back({});
+            } else if (cp == ' ') {
+                place();
+            } else {
+                word.push_back(cp);
+            }
+        }
+        place();
+        return lines;
     }
 
     void Text(const std::string& text, const Rect& r, int fontSize, Color c, int alignment) {
         if (text.empty() || c.a <= 0.001f) return;
         int px = std::max(4, static_cast<int>(std::lround(fontSize * scaling.scale)));
+        TTF_Font* font = Font(px);
+        if (!font) return;
         int hAlign = std::clamp(alignment, 0, 8) % 3, vAlign = std::clamp(alignment, 0, 8) / 3;
         int wrap = std::max(1, static_cast<int>(r.width * scaling.scale));
-        const Texture* t = TextTexture({text, px, wrap, hAlign});
-        if (!t) return;
-        float w = t->width / scaling.scale, h = t->height / scaling.scale;
-        float x = hAlign == 0 ? r.x : hAlign == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
-        float y = vAlign == 0 ? r.y + r.height - h : vAlign == 1 ? r.y + (r.height - h) / 2 : r.y;
+        std::vector<Line> lines = Wrap(font, px, CodePoints(text), wrap);
+        float k = scaling.scale;
+        int skip = TTF_FontLineSkip(font), height = TTF_FontHeight(font);
+        float blockH = static_cast<float>((static_cast<int>(lines.size()) - 1) * skip + height) / k;
+        float top = vAlign == 0 ? r.y + r.height : vAlign == 1 ? r.y + (r.height + blockH) / 2 : r.y + blockH;
         // Whole pixels keep the glyphs sharp.
-        x = std::round(x * scaling.scale) / scaling.scale;
-        y = std::round(y * scaling.scale) / scaling.scale;
-        glBindTexture(GL_TEXTURE_2D, t->id);
-        Quad({x, y, w, h}, c, 2, -1, 1, 0, 1, 1, 0);   // surfaces are top row first
+        float topPx = std::round(top * k);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            float w = l.width / k;
+            float x = hAlign == 0 ? r.x : hAlign == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
+            int penX = static_cast<int>(std::lround(x * k));
+            float lineTop = topPx - static_cast<float>(i) * skip;
+            for (size_t j = 0; j < l.cps.size(); ++j) {
+                if (j) penX += TTF_GetFontKerningSizeGlyphs32(font, l.cps[j - 1], l.cps[j]);
+                const Glyph* g = GlyphFor(font, px, l.cps[j]);
+                if (!g) continue;
+                if (g->patch.w > 0) {
+                    Rect q{(penX + g->offsetX) / k, (lineTop - g->patch.h) / k, g->patch.w / k, g->patch.h / k};
+                    constexpr float t = 1.0f / kAtlasSize;
+                    // Rows of the patch run top to bottom, canvas y bottom to top.
+                    Emit(q, atlas, g->patch.x * t, (g->patch.y + g->patch.h) * t, (g->patch.x + g->patch.w) * t, g->patch.y * t, c);
+                }
+                penX += g->advance;
+            }
+        }
     }
 
     void Picture(const RawImage& img, const Rect& r, float alpha) {
@@ -191,19 +397,18 @@ struct UiRenderer::Impl {
         }
         auto& entry = pictures[pixels.get()];
         if (entry.first.lock() != pixels) {
+            if (entry.second.id == batchTexture) Flush();
             glDeleteTextures(1, &entry.second.id);
             entry = {pixels, Texture{Upload(img.textureWidth, img.textureHeight, pixels->data()), img.textureWidth,
                                      img.textureHeight, frame}};
+            glBindTexture(GL_TEXTURE_2D, batchTexture);
         }
         entry.second.lastUsed = frame;
-        glBindTexture(GL_TEXTURE_2D, entry.second.id);
+        picture = entry.second.id;
         Quad(r, c, 1, -1, 1, 0, 1, 1, 0);   // downloaded rows run top to bottom
     }
 
     void Evict() {
-        for (auto it = texts.begin(); it != texts.end();)
-            if (frame - it->second.lastUsed > 120) glDeleteTextures(1, &it->second.id), it = texts.erase(it);
-            else ++it;
         for (auto it = pictures.begin(); it != pictures.end();)
             if (frame - it->second.second.lastUsed > 120 || it->second.first.expired())
                 glDeleteTextures(1, &it->second.second.id), it = pictures.erase(it);
@@ -217,19 +422,25 @@ UiRenderer::~UiRenderer() = default;
 bool UiRenderer::Init(const std::string& fontPath, std::string* why) {
     Impl& m = *impl_;
     m.program = BuildGlProgram(kUiVs, kUiFs, why);
-    if (!m.program) return false;
-    for (auto [loc, name] : {std::pair{&m.uRect, "uRect"}, {&m.uCanvas, "uCanvas"}, {&m.uUv, "uUv"}, {&m.uColor, "uColor"},
-                             {&m.uMode, "uMode"}, {&m.uFillMethod, "uFillMethod"}, {&m.uFill, "uFill"}, {&m.uTex, "uTex"}})
-        *loc = glGetUniformLocation(m.program, name);
-    const float square[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    m.radial = BuildGlProgram(kUiVs, kRadialFs, why);
+    if (!m.program || !m.radial) return false;
+    m.uCanvas = glGetUniformLocation(m.program, "uCanvas");
+    m.uTex = glGetUniformLocation(m.program, "uTex");
+    m.rCanvas = glGetUniformLocation(m.radial, "uCanvas");
+    m.rFillMethod = glGetUniformLocation(m.radial, "uFillMethod");
+    m.rFill = glGetUniformLocation(m.radial, "uFill");
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof square, square, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
+    m.MakeAtlas();
 
     m.fontPath = fontPath;
     if (TTF_Init() != 0) {
@@ -250,20 +461,25 @@ bool UiRenderer::Init(const std::string& fontPath, std::string* why) {
 void UiRenderer::Begin(int width, int height, const CanvasScaling& scaling) {
     Impl& m = *impl_;
     ++m.frame;
+    m.drawCalls = 0;
     m.scaling = scaling;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m.radial);
+    glUniform2f(m.rCanvas, scaling.size.x, scaling.size.y);
     glUseProgram(m.program);
     glUniform2f(m.uCanvas, scaling.size.x, scaling.size.y);
     glUniform1i(m.uTex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m.vao);
+    m.batchTexture = m.atlas;
 }
 
 void UiRenderer::End() {
+    impl_->Flush();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     impl_->Evict();
@@ -319,5 +535,7 @@ void UiRenderer::DrawNodes(const std::vector<UiNode>& nodes, const SceneObject* 
             m.Text(t->text, n.rect, t->fontSize, Tint(t->color, Color::White(), n.alpha), t->alignment);
     }
 }
+
+int UiRenderer::DrawCalls() const { return impl_->drawCalls; }
 
 }  // namespace bd

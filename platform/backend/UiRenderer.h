@@ -29,6 +29,7 @@ public:
     // `alignment` 0..8 as Text's: upper left, upper centre ... lower right.
     void DrawText(const std::string& text, const Rect& r, int fontSize, Color c, int alignment);
     void End();
+    int DrawCalls() const;   // GL draw calls since Begin
 
 private:
     struct Impl;

@@ -77,15 +77,18 @@ struct WindowBackend::Impl {
     UiRenderer& ui = *uiPtr;
     SoundOutput sound;
     std::string notes;
-    bool quit = false, minimised = false, pumped = false, fullscreen = false;
+    bool quit = false, minimised = false, pumped = false, fullscreen = false, soundNoted = false;
     std::map<int64_t, Pointer> pointers;   // -1 the mouse, else the finger's id
     std::vector<pid_t> openers;
     double lastDraw = 0;
+    int lastDrawCalls = 0;
     int drawW = 0, drawH = 0;
     std::unique_ptr<Gamepad> pad;   // made once the window is open
 
     ~Impl() {
         pad.reset();
+        // The sound opener initialises an SDL subsystem: it must be done before ours are shut down.
+        sound.IsOpen();
         for (pid_t p : openers) waitpid(p, nullptr, WNOHANG);
         scenePtr.reset();
         uiPtr.reset();
@@ -378,8 +381,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     impl->world = &world;
     impl->options = options;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -390,19 +393,21 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     }
     impl->gl = SDL_GL_CreateContext(impl->window);
     if (!impl->gl) {
-        *why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        *why = std::string(options.gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     SDL_GL_GetDrawableSize(impl->window, &impl->drawW, &impl->drawH);
     std::string note;
+    impl->scene.SetLook(options.look);
     if (!impl->scene.Init(why) || !impl->ui.Init(options.fontPath, &note)) {
         if (why->empty()) *why = note;
         return nullptr;
     }
     if (!note.empty()) impl->notes += note + "\n";
     note.clear();
-    if (options.sound && !impl->sound.Open(&note)) impl->notes += note + "\n";
+    // Sound opens in the background; the first frames do not wait for it.
+    if (options.sound) impl->sound.StartOpening();
     Impl* m = impl.get();
     m->pad = std::make_unique<Gamepad>(
         world, [m] { return LayoutUi(*m->world, m->Scaling().size); }, [m](Key, bool down) { m->BackKey(down); });
@@ -434,9 +439,17 @@ void WindowBackend::PollInput(Input&) {
 
 void WindowBackend::Draw(World& world) {
     Impl& m = *impl_;
+    if (std::string why; !m.soundNoted && m.options.sound && m.sound.OpeningDone(&why)) {
+        m.soundNoted = true;
+        if (!why.empty()) {
+            m.notes += why + "\n";
+            if (m.options.onNote) m.options.onNote(why);
+        }
+    }
     if (!m.minimised) {
         auto start = std::chrono::steady_clock::now();
         m.Render(world);
+        m.lastDrawCalls = m.options.clearOnly ? 0 : m.scene.DrawCalls() + m.ui.DrawCalls();
         SDL_GL_SwapWindow(m.window);
         m.lastDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -549,6 +562,12 @@ void WindowBackend::Push(const SyntheticEvent& s) {
 int WindowBackend::Width() const { return impl_->drawW; }
 int WindowBackend::Height() const { return impl_->drawH; }
 double WindowBackend::LastDrawSeconds() const { return impl_->lastDraw; }
+int WindowBackend::LastDrawCalls() const { return impl_->lastDrawCalls; }
+int WindowBackend::LastShadowsDrawn() const { return impl_->scene.ShadowsDrawn(); }
+std::string WindowBackend::GlVersion() const {
+    const GLubyte* v = glGetString(GL_VERSION);
+    return v ? reinterpret_cast<const char*>(v) : "";
+}
 bool WindowBackend::SoundOpen() const { return impl_->sound.IsOpen(); }
 int WindowBackend::SoundChannelsPlaying() const { return impl_->sound.PlayingChannels(); }
 const std::string& WindowBackend::Notes() const { return impl_->notes; }

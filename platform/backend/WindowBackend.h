@@ -1,14 +1,17 @@
 #pragma once
-// The desktop window: SDL2 with an OpenGL 3.3 core context (shaders kept to what OpenGL ES 3 runs).
+// The desktop window: SDL2 with an OpenGL 3.3 core context, or OpenGL ES 3.0 (the phones' API) when
+// asked; the shaders and calls are the ones both run.
 // Keys, the mouse and touch reach the game the way the driver's `key` and `press` do: keys through
 // Input, a click on a button through CanPress and Button::Click, between two frames. Draws the 3D
 // scene, the UI layer, the minimap, the screen fade and full-screen ads; plays the audio sources.
 //
 // Main thread only. The play loop calls PumpEvents before each frame and skips frames while the
 // window is minimised; a world ticked without it (the driver in a window) pumps in PollInput.
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/backend/SceneRenderer.h"
 #include "platform/engine/Backend.h"
 #include "platform/engine/Input.h"
 
@@ -22,7 +25,12 @@ struct WindowOptions {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     bool sound = true;
     bool vsync = true;
+    bool gles = false;        // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
     bool clearOnly = false;   // benchmark: a window that only clears each frame
+    SceneLook look;           // fog and blob shadows (tests compare with them off)
+    // Main thread, between frames: a note that comes after Open has returned (the sound device
+    // opens in the background, so "no sound" is known a few frames later).
+    std::function<void(const std::string&)> onNote;
 };
 
 // Platform events as the window system would send them, for tests: they go through the same queue
@@ -37,7 +45,7 @@ struct SyntheticEvent {
 
 class WindowBackend : public Backend {
 public:
-    // Opens the window on `world`; nullptr with the reason when there is no display or no OpenGL 3.3.
+    // Opens the window on `world`; nullptr with the reason when there is no display or no such context.
     static std::unique_ptr<WindowBackend> Open(World& world, const WindowOptions& options, std::string* why);
     ~WindowBackend() override;
 
@@ -58,9 +66,12 @@ public:
     int Width() const;    // drawable pixels
     int Height() const;
     double LastDrawSeconds() const;   // wall time of the last Draw, swap included
-    bool SoundOpen() const;
+    int LastDrawCalls() const;        // GL draw calls of the last Draw (scene and UI)
+    int LastShadowsDrawn() const;     // blob shadows of the last Draw
+    std::string GlVersion() const;    // the context's version string ("OpenGL ES 3.0 ..." under --gles)
+    bool SoundOpen() const;   // waits until the sound device's opening has finished
     int SoundChannelsPlaying() const;
-    const std::string& Notes() const;   // what is off and why (no sound, no font), for the log
+    const std::string& Notes() const;   // what is off and why (no sound, no font), as far as known
 
 private:
     struct Impl;

@@ -1,5 +1,6 @@
 #include "platform/engine/SceneLoader.h"
 
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Renderer.h"
@@ -38,12 +40,66 @@ struct Where {
     Where At(size_t i) const { return Where{file, pointer + "/" + std::to_string(i)}; }
 };
 
+// At most `cap` bytes of `s`, cut on a UTF-8 character boundary, with "..." when cut: problem lines
+// quote content, and content decides how long its names are.
+std::string Clip(const std::string& s, size_t cap) {
+    if (s.size() <= cap) return s;
+    size_t end = cap;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return s.substr(0, end) + "...";
+}
+
 struct ProblemList {
     std::vector<std::string> list;
     void Add(const Where& w, const std::string& what) {
-        list.push_back(w.file + ": " + (w.pointer.empty() ? "/" : w.pointer) + ": " + what);
+        list.push_back(Clip(w.file, 200) + ": " + (w.pointer.empty() ? "/" : Clip(w.pointer, 300)) + ": " + Clip(what, 400));
     }
 };
+
+// Nesting deeper than this is refused before parsing: no scene needs it, and every walk over the
+// parsed value recurses once per level.
+constexpr int kMaxObjectNesting = 128;
+constexpr int kMaxArrayNesting = 64;
+// Scene objects in one level of the tree (templates included) and made by one scene or template
+// expansion: beyond these a file is taken for a mistake (a template that doubles itself).
+constexpr int kMaxObjectDepth = 64;
+constexpr size_t kMaxObjects = 200000;
+// Coordinates and scales of scene objects: far beyond any level, yet safe for the physics' floats.
+constexpr double kMaxCoordinate = 1e6;
+
+// Where the JSON text nests deeper than the caps, as a problem text; empty when it does not.
+std::string NestingProblem(const std::string& text) {
+    int objects = 0, arrays = 0;
+    std::vector<char> open;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            open.push_back(c);
+            if ((c == '{' ? ++objects : ++arrays) > (c == '{' ? kMaxObjectNesting : kMaxArrayNesting))
+                return std::string("nested deeper than ") + std::to_string(kMaxObjectNesting) + " objects or " +
+                       std::to_string(kMaxArrayNesting) + " lists (at byte " + std::to_string(i) + ")";
+        } else if ((c == '}' || c == ']') && !open.empty()) {
+            --(open.back() == '{' ? objects : arrays);
+            open.pop_back();
+        }
+    }
+    return {};
+}
+
+// A JSON number as a float, only when it is one: converting a larger double is undefined.
+bool FiniteFloat(const json& v, double limit = std::numeric_limits<float>::max()) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= limit;
+}
 
 struct FieldDef {
     std::string name;
@@ -69,15 +125,35 @@ struct ObjDef {
     Where where;
 };
 
-std::string Describe(const json& v) {
-    std::string s = v.dump();
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+// Appends a short JSON excerpt of `v`, stopping once `out` holds `cap` bytes: the value may be huge.
+void Brief(const json& v, std::string& out, size_t cap) {
+    if (out.size() >= cap) return;
+    if (v.is_array() || v.is_object()) {
+        out += v.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && out.size() < cap; ++it, first = false) {
+            if (!first) out += ",";
+            if (v.is_object()) out += json(Clip(it.key(), cap)).dump(-1, ' ', false, json::error_handler_t::replace) + ":";
+            Brief(*it, out, cap);
+        }
+        out += v.is_array() ? ']' : '}';
+    } else if (v.is_string()) {
+        out += json(Clip(v.get<std::string>(), cap)).dump(-1, ' ', false, json::error_handler_t::replace);
+    } else {
+        out += v.dump();
+    }
 }
 
-bool ReadVec(const json& v, int n, float* out) {
+std::string Describe(const json& v) {
+    std::string s;
+    Brief(v, s, 60);
+    return Clip(s, 60);
+}
+
+bool ReadVec(const json& v, int n, float* out, double limit = std::numeric_limits<float>::max()) {
     if (!v.is_array() || static_cast<int>(v.size()) != n) return false;
     for (int i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
+        if (!FiniteFloat(v[i], limit)) return false;
         out[i] = v[i].get<float>();
     }
     return true;
@@ -105,6 +181,7 @@ bool ReadColor(const json& v, Color* c) {
 std::optional<Value> JsonToValue(const json& j) {
     if (j.is_null()) return Value{};
     if (j.is_boolean()) return Value(j.get<bool>());
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return Value(j.get<double>());
     if (j.is_number_integer()) return Value(j.get<int64_t>());
     if (j.is_number()) return Value(j.get<double>());
     if (j.is_string()) return Value(j.get<std::string>());
@@ -136,9 +213,20 @@ std::vector<std::string> SplitPath(const std::string& path) {
     return parts;
 }
 
+// The first root of each name: a path's first step is found without going through every root.
+template <class N>
+using RootIndex = std::unordered_map<std::string, const N*>;
+
+template <class N, class Name>
+RootIndex<N> IndexRoots(const std::vector<const N*>& roots, Name name) {
+    RootIndex<N> index;
+    for (const N* r : roots) index.emplace(name(r), r);
+    return index;
+}
+
 // Walks a path over any tree with parent(), children() and name().
 template <class N, class Parent, class Children, class Name>
-const N* Walk(const N* from, const std::vector<const N*>& roots, const std::string& path, Parent parent,
+const N* Walk(const N* from, const RootIndex<N>& roots, const std::string& path, Parent parent,
               Children children, Name name) {
     if (path.empty()) return nullptr;
     auto parts = SplitPath(path);
@@ -147,11 +235,8 @@ const N* Walk(const N* from, const std::vector<const N*>& roots, const std::stri
     if (parts[0] == "." || parts[0] == "..") {
         at = from;
     } else {
-        for (const N* r : roots)
-            if (name(r) == parts[0]) {
-                at = r;
-                break;
-            }
+        auto r = roots.find(parts[0]);
+        at = r == roots.end() ? nullptr : r->second;
         i = 1;
     }
     bool atRoots = false;   // ".." from a root object: the scene's top level, where its siblings are
@@ -166,11 +251,8 @@ const N* Walk(const N* from, const std::vector<const N*>& roots, const std::stri
         }
         const N* next = nullptr;
         if (atRoots) {
-            for (const N* r : roots)
-                if (name(r) == p) {
-                    next = r;
-                    break;
-                }
+            auto r = roots.find(p);
+            next = r == roots.end() ? nullptr : r->second;
             atRoots = false;
         } else {
             for (const N* c : children(at))
@@ -206,12 +288,13 @@ private:
 class DefResolver : public Resolver {
 public:
     DefResolver(const std::vector<ObjDef>& roots, World* world, Probes& probes) : world_(world), probes_(probes) {
-        for (auto& r : roots) roots_.push_back(Index(r, nullptr));
+        std::vector<const DefNode*> top;
+        for (auto& r : roots) top.push_back(Index(r, nullptr));
+        roots_ = IndexRoots<DefNode>(top, [](const DefNode* d) -> const std::string& { return d->def->name; });
     }
     const DefNode* NodeOf(const ObjDef& d) const {
-        for (auto& n : nodes_)
-            if (n.def == &d) return &n;
-        return nullptr;
+        auto it = byDef_.find(&d);
+        return it == byDef_.end() ? nullptr : it->second;
     }
     const void* Find(const void* from, const std::string& path) override {
         const DefNode* f = static_cast<const DefNode*>(from);
@@ -243,25 +326,31 @@ private:
     const DefNode* Index(const ObjDef& d, const DefNode* parent) {
         nodes_.push_back(DefNode{&d, parent, {}});
         DefNode* me = &nodes_.back();
+        byDef_[&d] = me;
         for (auto& c : d.children) me->children.push_back(Index(c, me));
         return me;
     }
     static inline const int kKept = 0;
     std::deque<DefNode> nodes_;
-    std::vector<const DefNode*> roots_;
+    std::unordered_map<const ObjDef*, const DefNode*> byDef_;
+    RootIndex<DefNode> roots_;
     World* world_;
     Probes& probes_;
 };
 
 class WorldResolver : public Resolver {
 public:
-    explicit WorldResolver(World& w) : world_(w) {}
-    const void* Find(const void* from, const std::string& path) override {
+    // The world's roots are indexed once: a resolver lives while the objects do not change (one fill,
+    // one driver command).
+    explicit WorldResolver(World& w) {
         std::vector<const SceneObject*> roots;
-        for (SceneObject* r : world_.Roots())
+        for (SceneObject* r : w.Roots())
             if (!r->IsDestroyRequested()) roots.push_back(r);
+        roots_ = IndexRoots<SceneObject>(roots, [](const SceneObject* o) -> const std::string& { return o->Name(); });
+    }
+    const void* Find(const void* from, const std::string& path) override {
         return Walk<SceneObject>(
-            static_cast<const SceneObject*>(from), roots, path, [](const SceneObject* o) -> const SceneObject* { return o->Parent(); },
+            static_cast<const SceneObject*>(from), roots_, path, [](const SceneObject* o) -> const SceneObject* { return o->Parent(); },
             [](const SceneObject* o) {
                 std::vector<const SceneObject*> out;
                 for (SceneObject* c : o->Children())
@@ -282,7 +371,7 @@ public:
     RefBase Object(const void* node) override { return RefBase(static_cast<const SceneObject*>(node)); }
 
 private:
-    World& world_;
+    RootIndex<SceneObject> roots_;
 };
 
 bool ParseCall(Resolver& r, const void* from, const std::string& text, Call* out, std::string* why) {
@@ -370,14 +459,15 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             if (address) *static_cast<bool*>(address) = v.get<bool>();
             return;
         case FieldKind::Int: {
-            bool whole = v.is_number_integer() || (v.is_number_float() && v.get<double>() == static_cast<int64_t>(v.get<double>()));
-            if (!whole || v.get<double>() < std::numeric_limits<int>::min() || v.get<double>() > std::numeric_limits<int>::max())
+            // The range first: casting a double beyond it is undefined.
+            if (!v.is_number() || v.get<double>() < std::numeric_limits<int>::min() ||
+                v.get<double>() > std::numeric_limits<int>::max() || v.get<double>() != std::trunc(v.get<double>()))
                 return expect("a whole number");
             if (address) *static_cast<int*>(address) = static_cast<int>(v.get<double>());
             return;
         }
         case FieldKind::Float:
-            if (!v.is_number()) return expect("a number");
+            if (!FiniteFloat(v)) return expect("a number");
             if (address) *static_cast<float*>(address) = v.get<float>();
             return;
         case FieldKind::Double:
@@ -411,7 +501,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             bool isBool = f.kind == FieldKind::BoolMap;
             if (!v.is_object()) return expect(isBool ? "an object of true/false values" : "an object of numbers");
             for (auto& [k, e] : v.items())
-                if (isBool ? !e.is_boolean() : !e.is_number()) return p.Add(w.At(k), isBool ? "expected true or false" : "expected a number");
+                if (isBool ? !e.is_boolean() : !FiniteFloat(e)) return p.Add(w.At(k), isBool ? "expected true or false" : "expected a number");
             if (!address) return;
             if (isBool) {
                 auto& m = *static_cast<std::map<std::string, bool>*>(address);
@@ -470,6 +560,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
         }
         case FieldKind::List: {
             if (!v.is_array()) return expect("a list");
+            if (v.size() > kMaxObjects) return p.Add(w, "expected at most " + std::to_string(kMaxObjects) + " entries");
             if (address) f.listResize(address, v.size());
             for (size_t i = 0; i < v.size(); ++i)
                 Apply(r, from, *f.element, v[i], address ? f.listAt(address, i) : nullptr, w.At(i), p);
@@ -531,10 +622,18 @@ struct JsonContent::Impl {
         }
         std::stringstream ss;
         ss << in.rdbuf();
+        std::string text = ss.str();
+        if (std::string deep = NestingProblem(text); !deep.empty()) {
+            p.Add(Where{file, ""}, "not accepted: " + deep);
+            return false;
+        }
         try {
-            *out = json::parse(ss.str());
+            *out = json::parse(text);
         } catch (const json::parse_error& e) {
             p.Add(Where{file, ""}, std::string("not valid JSON (at byte ") + std::to_string(e.byte) + "): " + e.what());
+            return false;
+        } catch (const json::exception& e) {   // a number beyond a double, ...
+            p.Add(Where{file, ""}, std::string("not valid JSON: ") + e.what());
             return false;
         }
         return true;
@@ -550,7 +649,7 @@ struct JsonContent::Impl {
         for (auto& [key, v] : j.items()) {
             if (key == "clips" && v.is_object()) {
                 for (auto& [name, len] : v.items())
-                    if (len.is_number() && len.get<double>() > 0) SetClipLength(name, len.get<float>());
+                    if (FiniteFloat(len) && len.get<double>() > 0) SetClipLength(name, len.get<float>());
                     else p.Add(w.At(key).At(name), "expected the clip's length in seconds");
             } else if (key == "materials" && v.is_object()) {
                 for (auto& [name, c] : v.items()) {
@@ -585,8 +684,36 @@ struct JsonContent::Impl {
     }
 
     // Parses (or, with `merge`, overlays onto `out`) one object; expands templates.
+    // One expansion (a scene, or one template instantiated or checked): how deep it is and how many
+    // objects it has made so far; Begin() starts the count again.
+    struct Expansion {
+        int depth = 0;
+        size_t objects = 0;
+        bool full = false;   // the cap was reported; the rest of the expansion is skipped
+    } expansion;
+    void BeginExpansion() { expansion = Expansion{}; }
+
+    static std::string Chain(const std::vector<std::string>& stack) {
+        if (stack.empty()) return "";
+        std::string chain;
+        for (auto& t : stack) chain += (chain.empty() ? "" : " > ") + Clip(t, 60);
+        return " (templates " + Clip(chain, 300) + ")";
+    }
+
     void ParseObject(const json& j, const Where& w, ObjDef& out, bool merge, ProblemList& p, std::vector<std::string>& stack) {
+        if (expansion.full) return;
         if (!j.is_object()) return p.Add(w, "expected an object, got " + Describe(j));
+        if (!merge && ++expansion.objects > kMaxObjects) {
+            expansion.full = true;
+            return p.Add(w, "more than " + std::to_string(kMaxObjects) + " objects in one scene or template" + Chain(stack));
+        }
+        if (expansion.depth >= kMaxObjectDepth)
+            return p.Add(w, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels" + Chain(stack));
+        struct Deeper {
+            int& d;
+            explicit Deeper(int& depth) : d(depth) { ++d; }
+            ~Deeper() { --d; }
+        } deeper(expansion.depth);
         if (!merge) out.where = w;
         if (auto t = j.find("template"); t != j.end()) {
             if (!t->is_string()) return p.Add(w.At("template"), "expected a template name");
@@ -595,7 +722,10 @@ struct JsonContent::Impl {
                 return p.Add(w.At("template"), "template \"" + name + "\" contains itself");
             if (const json* tj = Template(name, p, w.At("template"))) {
                 stack.push_back(name);
+                --expansion.objects;   // the template's root is this object, counted already
+                --expansion.depth;
                 ParseObject(*tj, Where{"templates/" + name + ".json", ""}, out, false, p, stack);
+                ++expansion.depth;
                 stack.pop_back();
                 merge = true;
                 out.where = w;
@@ -616,7 +746,9 @@ struct JsonContent::Impl {
                 else out.active = v.get<bool>();
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 float a[3];
-                if (!ReadVec(v, 3, a)) p.Add(at, "expected [x, y, z], got " + Describe(v));
+                if (!ReadVec(v, 3, a, key == "rotation" ? std::numeric_limits<float>::max() : kMaxCoordinate))
+                    p.Add(at, "expected [x, y, z] of numbers" + std::string(key == "rotation" ? "" : " within +-1000000") +
+                                  ", got " + Describe(v));
                 else (key == "position" ? out.position : key == "rotation" ? out.rotation : out.scale) = Vec3{a[0], a[1], a[2]};
             } else if (key == "components") {
                 if (!v.is_array()) {
@@ -630,17 +762,22 @@ struct JsonContent::Impl {
                     p.Add(at, "expected a list of objects");
                     continue;
                 }
-                for (size_t i = 0; i < v.size(); ++i) {
+                // Overrides find the child of their name (the last one of it) through an index: a long
+                // list of children would otherwise be searched once per entry.
+                std::unordered_map<std::string, size_t> byName;
+                if (merge)
+                    for (size_t k = 0; k < out.children.size(); ++k) byName[out.children[k].name] = k;
+                for (size_t i = 0; i < v.size() && !expansion.full; ++i) {
                     const json& c = v[i];
-                    ObjDef* existing = nullptr;
+                    auto existing = byName.end();
                     if (merge && c.is_object() && c.contains("name") && c["name"].is_string() && !c.contains("template"))
-                        for (auto& ch : out.children)
-                            if (ch.name == c["name"].get<std::string>()) existing = &ch;
-                    if (existing) {
-                        ParseObject(c, at.At(i), *existing, true, p, stack);
+                        existing = byName.find(c["name"].get<std::string>());
+                    if (existing != byName.end()) {
+                        ParseObject(c, at.At(i), out.children[existing->second], true, p, stack);
                     } else {
                         ObjDef child;
                         ParseObject(c, at.At(i), child, false, p, stack);
+                        if (merge) byName[child.name] = out.children.size();
                         out.children.push_back(std::move(child));
                     }
                 }
@@ -703,7 +840,8 @@ struct JsonContent::Impl {
                     p.Add(w.At(key), "expected a list of objects");
                     continue;
                 }
-                for (size_t i = 0; i < v.size(); ++i) {
+                BeginExpansion();
+                for (size_t i = 0; i < v.size() && !expansion.full; ++i) {
                     ObjDef d;
                     std::vector<std::string> stack;
                     ParseObject(v[i], w.At(key).At(i), d, false, p, stack);
@@ -822,6 +960,7 @@ SceneObject* JsonContent::Instantiate(World& world, const std::string& templateN
     if (!tj) throw ContentError(p.list);
     std::vector<ObjDef> roots(1);
     std::vector<std::string> stack{templateName};
+    impl_->BeginExpansion();
     impl_->ParseObject(*tj, Where{"templates/" + templateName + ".json", ""}, roots[0], false, p, stack);
     impl_->CheckFields(roots, &world, p);
     if (!p.list.empty()) throw ContentError(p.list);
@@ -851,6 +990,7 @@ std::vector<std::string> JsonContent::ValidateAll() {
             }
             std::vector<ObjDef> roots(1);
             std::vector<std::string> stack{name};
+            impl_->BeginExpansion();
             impl_->ParseObject(j, Where{"templates/" + name + ".json", ""}, roots[0], false, p, stack);
             impl_->CheckFields(roots, nullptr, p);
             for (auto& l : p.list) all.push_back(l);
@@ -904,8 +1044,9 @@ json ToJson(const FieldInfo& f, void* a) {
 std::string FieldToJson(const FieldInfo& field, void* address) { return ToJson(field, address).dump(); }
 
 void FieldFromJson(World& world, const FieldInfo& field, void* address, const std::string& text, SceneObject* context) {
+    if (std::string deep = NestingProblem(text); !deep.empty()) throw std::invalid_argument("not accepted: " + deep);
     json v = json::parse(text, nullptr, false);
-    if (v.is_discarded()) throw std::invalid_argument("not valid JSON: " + text);
+    if (v.is_discarded()) throw std::invalid_argument("not valid JSON: " + Clip(text, 200));
     WorldResolver r(world);
     ProblemList p;
     Apply(r, context, field, v, nullptr, Where{"set", "/" + field.name}, p);   // check first: a bad value changes nothing

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <cstdio>
 #include <strings.h>
 
 namespace bd {
@@ -17,12 +18,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Why a file could not be used. `busy` means another process holds it: that is not damage, and
-// moving the file aside would lose a healthy store.
+// Why a file could not be used. Only `damage` (not a database, malformed, a table of another shape)
+// lets the file be moved aside: a full disk, an I/O error, a read-only file or folder or another
+// process holding the file say nothing about what the file holds, and moving it would lose it.
 struct OpenFailure {
     std::string what;
-    bool busy = false;
+    bool damage = false;
 };
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// `path` as an SQLite URI, so that a file can be read with URI parameters.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
 
 bool SameType(const unsigned char* text, const char* expected) {
     return text != nullptr && strcasecmp(reinterpret_cast<const char*>(text), expected) == 0;
@@ -42,6 +64,9 @@ struct SettingsStore::Impl {
     std::set<std::string> dirty;        // keys touched since the last commit; may equal onDisk again
     int diskWrites = 0;
     bool commitFailing = false;         // logs a failing disk once, not every frame
+    // The file could not be opened for writing when the store opened (full disk, read-only, busy, ...):
+    // the values are what it held, read as it stood; each commit tries to open it for writing again.
+    bool readOnlyFallback = false;
 
     ~Impl() {
         Commit();
@@ -73,15 +98,17 @@ struct SettingsStore::Impl {
 
     bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-    std::optional<OpenFailure> Fail(int rc) const {
-        return OpenFailure{Error(), rc == SQLITE_BUSY || rc == SQLITE_LOCKED};
-    }
+    std::optional<OpenFailure> Fail(int rc) const { return OpenFailure{Error(), IsDamage(rc)}; }
 
-    // Opens `path`, checks it and loads every row. On failure the connection is left for Close().
-    std::optional<OpenFailure> Open() {
+    // Opens `path` for writing, checks it and loads every row into `rows`. On failure the connection is
+    // left for Close().
+    std::optional<OpenFailure> Open() { return Open(onDisk); }
+    std::optional<OpenFailure> Open(std::map<std::string, int>& rows) {
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(rc);
-        sqlite3_busy_timeout(db, 2000);
+        // Another process holding the store is waited for briefly: a frame that retries a commit must
+        // not stall the game.
+        sqlite3_busy_timeout(db, 250);
 
         // A file that is not a database at all fails here with "file is not a database".
         sqlite3_stmt* stmt = nullptr;
@@ -98,7 +125,7 @@ struct SettingsStore::Impl {
         for (char& ch : check) {
             if (ch == '\n') ch = ' ';
         }
-        if (check != "ok") return OpenFailure{"integrity check: " + check};
+        if (check != "ok") return OpenFailure{"integrity check: " + check, true};
 
         // WAL with FULL sync: a committed frame survives the process being killed, and power loss too.
         if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
@@ -106,7 +133,7 @@ struct SettingsStore::Impl {
             return Fail(sqlite3_errcode(db));
         }
         if (auto shape = CheckShape()) return shape;
-        if (auto load = Load()) return load;
+        if (auto load = Load(rows)) return load;
 
         if (sqlite3_prepare_v3(db,
                                "INSERT INTO settings(key, value) VALUES(?1, ?2) "
@@ -142,11 +169,12 @@ struct SettingsStore::Impl {
         }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) return Fail(rc);
-        if (columns != 2 || !keyOk || !valueOk) return OpenFailure{"the settings table has the wrong columns"};
+        if (columns != 2 || !keyOk || !valueOk) return OpenFailure{"the settings table has the wrong columns", true};
         return std::nullopt;
     }
 
-    std::optional<OpenFailure> Load() {
+    std::optional<OpenFailure> Load(std::map<std::string, int>& rows) {
+        rows.clear();
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &stmt, nullptr) != SQLITE_OK) {
             return Fail(sqlite3_errcode(db));
@@ -162,12 +190,56 @@ struct SettingsStore::Impl {
                 Log("settings: ignoring a row of " + path + " whose value is not a 32-bit integer");
                 continue;
             }
-            onDisk.emplace(reinterpret_cast<const char*>(key), static_cast<int>(value));
+            rows.emplace(reinterpret_cast<const char*>(key), static_cast<int>(value));
         }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) return Fail(rc);
-        values = onDisk;
         return std::nullopt;
+    }
+
+    // Reads the rows of the file as it stands, without writing anything: first as a reader among
+    // others, then (a read-only folder cannot hold the WAL's index) as an immutable file. Rows up to a
+    // damaged page are kept, and with `backwards` the rows after it too. False when nothing could be read.
+    bool ReadAsItStands(std::map<std::string, int>& rows, bool backwards) {
+        bool any = false;
+        for (int attempt = 0; attempt < 2 && !any; ++attempt) {
+            sqlite3* reader = nullptr;
+            std::string name = attempt == 0 ? path : FileUri(path) + "?immutable=1";
+            int flags = SQLITE_OPEN_READONLY | (attempt == 0 ? 0 : SQLITE_OPEN_URI);
+            if (sqlite3_open_v2(name.c_str(), &reader, flags, nullptr) == SQLITE_OK) {
+                sqlite3_busy_timeout(reader, 200);
+                for (const char* sql : {"SELECT key, value FROM settings ORDER BY rowid",
+                                        "SELECT key, value FROM settings ORDER BY rowid DESC"}) {
+                    sqlite3_stmt* stmt = nullptr;
+                    if (sqlite3_prepare_v2(reader, sql, -1, &stmt, nullptr) != SQLITE_OK) break;
+                    int rc;
+                    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                        const unsigned char* key = sqlite3_column_text(stmt, 0);
+                        sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
+                        if (key && sqlite3_column_type(stmt, 1) == SQLITE_INTEGER && value >= INT32_MIN && value <= INT32_MAX)
+                            rows.emplace(reinterpret_cast<const char*>(key), static_cast<int>(value));
+                    }
+                    any = any || rc == SQLITE_DONE || !rows.empty();
+                    sqlite3_finalize(stmt);
+                    if (rc == SQLITE_DONE || !backwards) break;
+                }
+            }
+            sqlite3_close(reader);
+        }
+        return any;
+    }
+
+    // Opens the file for writing again after it could not be at start; the rows it holds now become
+    // what the next commit is measured against.
+    bool Reopen() {
+        std::map<std::string, int> rows;
+        if (Open(rows)) {
+            Close();
+            return false;
+        }
+        onDisk = std::move(rows);
+        readOnlyFallback = false;
+        return true;
     }
 
     // Renames the file and its journals to the first free "<path>.damaged-<N>".
@@ -197,29 +269,55 @@ struct SettingsStore::Impl {
             UseMemory();
             return;
         }
-        auto failure = Open();
-        if (!failure) return;
-        Close();
-        if (failure->busy || !fs::exists(path, ec)) {
-            Log("settings: cannot open " + path + " (" + failure->what + "); settings are kept in memory only");
-            UseMemory();
+        // A folder where the file should be is damage too: nothing could ever open it.
+        std::optional<OpenFailure> failure;
+        if (fs::is_directory(path, ec)) failure = OpenFailure{"it is a folder", true};
+        else failure = Open();
+        if (!failure) {
+            values = onDisk;
             return;
         }
+        Close();
+        if (!failure->damage) {
+            // The environment, not the file: play on what it holds and keep trying to write.
+            bool read = ReadAsItStands(onDisk, false);
+            values = onDisk;
+            readOnlyFallback = true;
+            commitFailing = true;   // said here; the first commit that works says so
+            Log("settings: cannot write " + path + " (" + failure->what + "); " +
+                (read ? "playing on its " + std::to_string(values.size()) + " stored setting(s)"
+                      : std::string(fs::exists(path, ec) ? "it cannot be read either; playing on defaults"
+                                                         : "playing on defaults")) +
+                ", keeping changes in memory and retrying each frame; nothing was moved");
+            return;
+        }
+        // Damaged: what can still be read of it goes into the fresh store.
+        std::map<std::string, int> saved;
+        if (!fs::is_directory(path, ec)) ReadAsItStands(saved, true);
         auto aside = MoveAside();
         if (!aside) {
             Log("settings: " + path + " is damaged (" + failure->what +
                 ") and cannot be moved aside; settings are kept in memory only");
             UseMemory();
+            values = saved;
             return;
         }
         Log("settings: " + path + " is damaged (" + failure->what + "); moved to " + *aside +
-            " and starting fresh");
+            " and starting fresh" +
+            (saved.empty() ? std::string() : " with the " + std::to_string(saved.size()) + " setting(s) still readable in it"));
         onDisk.clear();
-        values.clear();
         if (auto again = Open()) {
             Log("settings: cannot create " + path + " (" + again->what + "); settings are kept in memory only");
             UseMemory();
+            values = saved;
+            return;
         }
+        values = onDisk;
+        for (const auto& [key, value] : saved) {
+            values[key] = value;
+            dirty.insert(key);
+        }
+        Commit();
     }
 
     bool Step(sqlite3_stmt* stmt) {
@@ -229,12 +327,8 @@ struct SettingsStore::Impl {
         return done;
     }
 
-    void Commit() {
-        if (db == nullptr) {
-            dirty.clear();
-            return;
-        }
-        // Only keys whose value differs from the file: set-and-set-back within a frame writes nothing.
+    // Only keys whose value differs from the file: set-and-set-back within a frame writes nothing.
+    std::vector<std::pair<const std::string*, std::optional<int>>> Changes() const {
         std::vector<std::pair<const std::string*, std::optional<int>>> changes;
         for (const std::string& key : dirty) {
             auto now = values.find(key);
@@ -243,9 +337,29 @@ struct SettingsStore::Impl {
             std::optional<int> stored = was == onDisk.end() ? std::nullopt : std::optional<int>(was->second);
             if (current != stored) changes.emplace_back(&key, current);
         }
+        return changes;
+    }
+
+    void Commit() {
+        if (db == nullptr && !readOnlyFallback) {
+            dirty.clear();
+            return;
+        }
+        auto changes = Changes();
         if (changes.empty()) {
             dirty.clear();
             return;
+        }
+        if (db == nullptr) {
+            if (!Reopen()) {
+                commitFailing = true;   // the open already said what is wrong
+                return;
+            }
+            changes = Changes();
+            if (changes.empty()) {
+                dirty.clear();
+                return;
+            }
         }
 
         bool ok = Exec("BEGIN IMMEDIATE");

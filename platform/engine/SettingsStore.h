@@ -15,8 +15,13 @@ namespace bd {
 // transaction, so a change is durable once the frame in which it was written has ended, even if the
 // process is killed right after. Keys written with the value they already hold on disk cost nothing.
 //
-// The store never stops the game: a file that cannot be opened or is damaged is moved aside and a fresh
-// one is used; if no file can be used at all it keeps working in memory. Each such event is one log line.
+// The store never stops the game, and only damage moves a file. A damaged file (not a database,
+// malformed, a table of another shape, a folder in its place) is moved aside and a fresh one is used,
+// holding every row that could still be read from the damaged one. A file that cannot be written for
+// reasons of its surroundings (a full disk, an I/O error, a read-only file or folder, another process
+// holding it) is read as it stands; the game runs on those values, keeps later changes in memory and
+// each frame with changes tries to write again. If no file can be used at all it keeps working in
+// memory. Each such event is one log line.
 //
 // Main thread only. A moved-from store may only be destroyed or assigned to.
 class SettingsStore {
@@ -24,7 +29,7 @@ public:
     using LogFn = std::function<void(const std::string&)>;
 
     // Opens the store at `path` (a file, e.g. DIR/settings.db), creating its folders and the file as
-    // needed. A damaged file is renamed to "<path>.damaged-<N>" (first free N). An empty `log` writes
+    // needed. A damaged file is renamed to "<path>.damaged-<N>" (first free N), its readable rows kept. An empty `log` writes
     // to stderr so that no failure goes unseen.
     explicit SettingsStore(std::string path, LogFn log = {});
     // A store that never touches the disk (tests, and a fallback when the data folder is unusable).

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -28,6 +30,18 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
+double Elapsed(CURL* easy) {
+    double seconds = 0;
+    curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME, &seconds);
+    return seconds;
+}
+
 std::string Trimmed(std::string s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s;
@@ -44,6 +58,7 @@ struct WebRequest::Transfer {
     CURL* easy = nullptr;
     std::shared_ptr<WebRequest> request;
     size_t limit = 0;
+    WebRequestLimits limits;
     bool tooLarge = false;
     std::string statusLine;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -82,6 +97,7 @@ public:
         if (!multi_) multi_ = curl_multi_init();
         const WebRequestLimits limits = Limits();
         auto t = std::make_unique<WebRequest::Transfer>();
+        t->limits = limits;
         t->loop = this;
         t->request = request;
         t->limit = request->GetKind() == WebRequest::Kind::Image ? limits.maxImageBytes : limits.maxTextBytes;
@@ -97,6 +113,7 @@ public:
         // Fewer than one byte a second for the stall time: the server has stopped sending.
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(limits.stallSeconds)));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalSeconds * 1000));
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
         curl_easy_setopt(e, CURLOPT_USERAGENT, "BusyDay/1.0");
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequest::Transfer::OnBody);
@@ -149,17 +166,28 @@ private:
         std::string error;
         if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             error = "the response is larger than " + std::to_string(t->limit) + " bytes";
+        } else if (code == CURLE_OPERATION_TIMEDOUT && Elapsed(t->easy) >= t->limits.totalSeconds * 0.99) {
+            error = "the request took longer than " + Seconds(t->limits.totalSeconds) + " s";
         } else if (code != CURLE_OK) {
             error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
         } else if (status >= 400) {
             error = t->statusLine.empty() ? "HTTP " + std::to_string(status) : t->statusLine;
         } else if (r.GetKind() == WebRequest::Kind::Image) {
             int w = 0, h = 0, channels = 0;
-            unsigned char* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(r.body_.data()),
-                                                      static_cast<int>(r.body_.size()), &w, &h, &channels, 4);
-            if (!px) {
+            const auto* bytes = reinterpret_cast<const stbi_uc*>(r.body_.data());
+            const int size = static_cast<int>(r.body_.size());
+            unsigned char* px = nullptr;
+            // The header's size first: decoding allocates it whole, whatever the file's size.
+            if (stbi_info_from_memory(bytes, size, &w, &h, &channels) &&
+                (w > t->limits.maxImageSide || h > t->limits.maxImageSide ||
+                 static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4 > t->limits.maxImageDecodedBytes)) {
+                error = "the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
+                        std::to_string(t->limits.maxImageSide) + " x " + std::to_string(t->limits.maxImageSide) +
+                        " or " + std::to_string(t->limits.maxImageDecodedBytes / (1024 * 1024)) + " MiB decoded";
+            } else if (!(px = stbi_load_from_memory(bytes, size, &w, &h, &channels, 4))) {
                 error = std::string("the response is not an image (") + stbi_failure_reason() + ")";
-            } else {
+            }
+            if (px) {
                 r.pixels_ = std::make_shared<const std::vector<unsigned char>>(px, px + static_cast<size_t>(w) * h * 4);
                 r.width_ = w;
                 r.height_ = h;

@@ -8,7 +8,9 @@
 //
 // Only http and https addresses are fetched (redirects included); anything else ends at once with an
 // error. Bodies are bounded (a text of a few hundred kilobytes, an image of a few megabytes); a larger
-// one ends with an error. A server that stops sending ends with an error after the stall time. A
+// one ends with an error. A server that stops sending ends with an error after the stall time, and
+// one that drips its bytes after the total time. An image's size is read from its header first: one
+// beyond the limits is refused and never decoded (a small file can hold a huge image). A
 // response status of 400 or more is an error ("HTTP 404 Not Found"). An image body is decoded (PNG,
 // JPEG, ...) into RGBA pixels; a body that is not an image ends with an error.
 #include <cstddef>
@@ -29,6 +31,9 @@ struct WebRequestLimits {
     size_t maxImageBytes = 4 * 1024 * 1024;
     double connectSeconds = 10;   // to open the connection
     double stallSeconds = 20;     // with no byte received
+    double totalSeconds = 30;     // the whole request, however the server paces its bytes
+    int maxImageSide = 4096;      // an image wider or taller is refused before it is decoded
+    size_t maxImageDecodedBytes = 64 * 1024 * 1024;   // as RGBA; likewise
 };
 // For requests started afterwards (process-wide; tests shorten the stall time).
 void SetWebRequestLimits(const WebRequestLimits& limits);

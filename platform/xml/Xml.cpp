@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <functional>
 
 namespace bd {
@@ -16,11 +17,40 @@ pugi::xml_node NodeOf(const void* p) {
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(p)));
 }
 
-void AppendText(pugi::xml_node n, std::string& out) {
-    for (pugi::xml_node c : n.children()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
-        else if (c.type() == pugi::node_element) AppendText(c, out);
+// Walks the subtree in document order with sibling and parent links, not recursion: a feed decides how
+// deep it nests, the stack does not.
+void AppendText(pugi::xml_node root, std::string& out) {
+    pugi::xml_node n = root.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
+        if (n.type() == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != root && !n.next_sibling()) n = n.parent();
+        if (!n || n == root) break;
+        n = n.next_sibling();
     }
+}
+
+// The deepest element nesting of the document, walked the same way.
+int Depth(const pugi::xml_document& doc) {
+    int depth = 0, deepest = 0;
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+        if (n.first_child()) {
+            n = n.first_child();
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (!n) break;
+        n = n.next_sibling();
+    }
+    return deepest;
 }
 
 std::vector<XmlNode> SelectFrom(pugi::xml_node from, const std::string& xpath,
@@ -72,6 +102,8 @@ XmlDocument XmlDocument::Parse(const std::string& text) {
     pugi::xml_parse_result r = doc->doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!r) throw XmlError("malformed XML at offset " + std::to_string(r.offset) + ": " + r.description());
     if (!doc->doc.document_element()) throw XmlError("malformed XML: no root element");
+    if (Depth(doc->doc) > kMaxXmlDepth)
+        throw XmlError("XML nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
     return XmlDocument(std::move(doc));
 }
 

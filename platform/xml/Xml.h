@@ -9,6 +9,9 @@
 
 namespace bd {
 
+// Deeper documents are refused: no feed of ours nests more than a handful of levels.
+inline constexpr int kMaxXmlDepth = 256;
+
 // A document that is not well-formed, or a path that is not a valid XPath expression.
 class XmlError : public std::runtime_error {
 public:
@@ -37,7 +40,8 @@ private:
 
 class XmlDocument {
 public:
-    // Throws XmlError naming the offset and the reason when the text is not well-formed XML.
+    // Throws XmlError naming the offset and the reason when the text is not well-formed XML, or when
+    // its elements nest deeper than kMaxXmlDepth.
     static XmlDocument Parse(const std::string& text);
     // Nodes matching `xpath` relative to the document, in document order.
     std::vector<XmlNode> Select(const std::string& xpath) const;

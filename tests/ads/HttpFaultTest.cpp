@@ -58,6 +58,16 @@ TEST_F(HttpFaultTest, EveryFaultEndsTheFetchWithoutBlockingAFrame) {
          "Tessik icon ERROR: the response is larger than 524288 bytes", ""},
         {"a server that stalls", [](FeedServer& s) { s.Stall("/Int_Feat_Google.xml", nullptr, "<games/>", "text/xml"); },
          "Tessik icon ERROR: Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds", ""},
+        // Under the size cap, yet nested far deeper than any feed: gathering its text once recursed per level.
+        {"a feed nested 74,000 elements deep",
+         [](FeedServer& s) {
+             std::string deep;
+             for (int i = 0; i < 74000; ++i) deep += "<b>";
+             for (int i = 0; i < 74000; ++i) deep += "</b>";
+             s.Serve("/Int_Feat_Google.xml",
+                     "<games><count id=\"1\"/><game id=\"1\"><promoText>" + deep + "</promoText></game></games>");
+         },
+         "", "XML nested deeper than 256 levels"},
         {"an image that is not an image",
          [&good](FeedServer& s) {
              std::string feed = good;
@@ -110,6 +120,50 @@ TEST_F(HttpFaultTest, EveryFaultEndsTheFetchWithoutBlockingAFrame) {
         }
         EXPECT_EQ(banner->Object().GetComponent<CanvasGroup>()->alpha, 0.0f);   // never shown
     }
+}
+
+// A server that drips its bytes, never silent for the stall time: only the total time ends the request.
+TEST_F(HttpFaultTest, ADripFedDownloadEndsAtTheTotalDeadline) {
+    WebRequestLimits limits = GetWebRequestLimits();
+    limits.stallSeconds = 20;
+    limits.totalSeconds = 2;
+    SetWebRequestLimits(limits);
+    FeedServer s;
+    s.Handle("/drip", [&s](auto&, httplib::Response& r) {
+        r.set_content_provider(100000, "text/xml", [&s](size_t offset, size_t, httplib::DataSink& sink) {
+            if (s.Stopping()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            sink.write(offset == 0 ? "<" : " ", 1);
+            return true;
+        });
+    });
+    auto drip = WebRequest::Start(world_, s.Base() + "/drip", WebRequest::Kind::Text);
+    ASSERT_TRUE(FramesUntil([&] { return drip->Done(); }, 40000));
+    EXPECT_EQ(drip->Error(), "the request took longer than 2 s");
+    EXPECT_FALSE(drip->Text().empty()) << "bytes were arriving all along";
+}
+
+// A grey PNG whose header claims `w` x `h` pixels (as RGBA, 20000 x 20000 is 1.6 GB); what follows the
+// header does not matter, it is never decoded.
+std::string PngClaiming(uint32_t w, uint32_t h) {
+    auto be = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += be(13) + "IHDR" + be(w) + be(h) + std::string("\x08\x00\x00\x00\x00", 5) + be(0);
+    png += be(300000) + "IDAT" + std::string(300000, '\0') + be(0);
+    return png;
+}
+
+TEST_F(HttpFaultTest, AnImageTooLargeToDecodeIsRefusedFromItsHeader) {
+    FeedServer s;
+    s.Serve("/bomb.png", PngClaiming(20000, 20000), "image/png");
+    s.Serve("/wide.png", PngClaiming(5000, 16), "image/png");
+    auto bomb = WebRequest::Start(world_, s.Base() + "/bomb.png", WebRequest::Kind::Image);
+    auto wide = WebRequest::Start(world_, s.Base() + "/wide.png", WebRequest::Kind::Image);
+    ASSERT_TRUE(FramesUntil([&] { return bomb->Done() && wide->Done(); }));
+    EXPECT_EQ(bomb->Error(), "the image is 20000 x 20000 pixels, more than 4096 x 4096 or 64 MiB decoded");
+    EXPECT_EQ(wide->Error().rfind("the image is 5000 x 16 pixels", 0), 0u) << wide->Error();
+    EXPECT_EQ(bomb->Pixels(), nullptr);
+    EXPECT_EQ(bomb->Width(), 0);
 }
 
 TEST_F(HttpFaultTest, ImageErrorsSayWhatWentWrong) {

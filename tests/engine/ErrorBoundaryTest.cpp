@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/FrameGuard.h"
 #include "tests/engine/RuntimeFixture.h"
 
 namespace bd::test {
@@ -241,4 +242,27 @@ TEST_F(ErrorBoundary, AFaultInTheCreateHookOfAnObjectMadeMidFrameStillCreatesIt)
 }
 
 }  // namespace
+}  // namespace bd::test
+
+namespace bd::test {
+
+// The window's play loop has no driver to catch for it: a frame whose scene load throws is one error
+// line there, and the following frames run.
+TEST(WindowLoopBoundary, AFrameThatThrowsIsOneErrorLineAndTheNextFramesRun) {
+    auto scenes = std::make_shared<CodeScenes>();
+    scenes->scenes = {{"Start", [](World& w) { w.CreateObject("Here"); }},
+                      {"Broken", [](World&) { throw std::runtime_error("the level file vanished"); }}};
+    World world;
+    world.SetSceneSource(scenes);
+    world.LoadSceneNow(0);
+    world.LoadScene(1);
+    EXPECT_FALSE(TickGuarded(world, 1 / 60.0f));
+    ASSERT_EQ(world.ErrorLines().size(), 1u);
+    EXPECT_NE(world.ErrorLines()[0].find("the level file vanished"), std::string::npos) << world.ErrorLines()[0];
+    long before = world.Frame();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickGuarded(world, 1 / 60.0f));
+    EXPECT_EQ(world.Frame(), before + 3);
+    EXPECT_EQ(world.ErrorLines().size(), 1u);
+}
+
 }  // namespace bd::test

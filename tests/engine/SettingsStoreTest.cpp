@@ -1,4 +1,7 @@
 #include "platform/engine/SettingsStore.h"
+#include "tests/engine/FaultVfs.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -273,3 +276,105 @@ TEST_F(SettingsStoreTest, DefaultDataDirFollowsTheEnvironment) {
 
 } // namespace
 } // namespace bd
+
+namespace bd {
+namespace {
+
+// A full disk, an I/O error, a read-only file and folder, another writer holding the store: none of
+// them is damage. The store is read as it stands, the game plays on it, changes wait in memory, and
+// they reach the file once it can be written again. Nothing is ever moved aside.
+TEST_F(SettingsStoreTest, FaultsOfTheDiskNeverMoveTheStoreAndLoseNothing) {
+    test::FaultVfs vfs;
+    // Another writer is a real second connection in the middle of its transaction.
+    sqlite3* holder = nullptr;
+    auto fault = [&](test::DiskFault f, const std::string& path) {
+        if (f != test::DiskFault::Busy) return vfs.Set(f);
+        ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE; INSERT INTO settings VALUES('Other', 1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    auto clear = [&] {
+        vfs.Set(test::DiskFault::None);
+        if (holder) sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        holder = nullptr;
+    };
+    for (test::DiskFault f : {test::DiskFault::Full, test::DiskFault::IoError, test::DiskFault::ReadOnly, test::DiskFault::Busy}) {
+        for (bool atOpen : {true, false}) {
+            SCOPED_TRACE(std::string(test::Name(f)) + (atOpen ? " at open" : " at commit"));
+            const fs::path caseDir = dir_ / (std::string(test::Name(f)) + (atOpen ? "-open" : "-commit"));
+            fs::create_directories(caseDir);
+            const std::string path = (caseDir / "settings.db").string();
+            {
+                SettingsStore healthy(path, Recorder());
+                healthy.SetInt("Consent", 1);
+                healthy.SetInt("Cash", 500);
+            }
+            log_.clear();
+            if (atOpen) fault(f, path);
+            {
+                SettingsStore store(path, Recorder());
+                if (!atOpen) fault(f, path);
+                EXPECT_EQ(store.GetInt("Consent"), 1);
+                EXPECT_EQ(store.GetInt("Cash"), 500);
+                store.SetInt("Cash", 700);
+                for (int frame = 0; frame < 3; ++frame) store.EndFrame();
+                EXPECT_EQ(store.GetInt("Cash"), 700);
+                ASSERT_EQ(log_.size(), 1u) << "said once, not every frame";
+                EXPECT_EQ(log_[0].find("damaged"), std::string::npos) << log_[0];
+                // Another writer does not keep the store from opening; the others do, and say so.
+                if (atOpen && f != test::DiskFault::Busy) {
+                    EXPECT_NE(log_[0].find("nothing was moved"), std::string::npos) << log_[0];
+                }
+                int before = store.DiskWrites();
+                clear();
+                store.EndFrame();
+                EXPECT_EQ(store.DiskWrites(), before + 1) << "written as soon as the disk lets it";
+                ASSERT_EQ(log_.size(), 2u);
+                EXPECT_NE(log_[1].find("works again"), std::string::npos) << log_[1];
+            }
+            EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+            SettingsStore reopened(path, Recorder());
+            EXPECT_EQ(reopened.GetInt("Consent"), 1);
+            EXPECT_EQ(reopened.GetInt("Cash"), 700);
+            EXPECT_FALSE(reopened.HasKey("Other"));
+        }
+    }
+}
+
+// A damaged page costs what it held: the rows still readable in the damaged file are in the fresh one.
+TEST_F(SettingsStoreTest, ADamagedFileGivesItsReadableRowsToTheFreshStore) {
+    {
+        SettingsStore store(DbPath(), Recorder());
+        for (int i = 0; i < 400; ++i) store.SetInt("Key" + std::to_string(i), i);
+        store.SetInt("Cash", 1200);
+    }
+    std::string bytes = ReadFile(DbPath());
+    ASSERT_GE(bytes.size(), 6u * 4096);
+    // One leaf page of the table in the middle of the file: the rows on it are lost, the others are not.
+    bytes.replace(3 * 4096, 4096, 4096, '\x5A');
+    WriteFile(DbPath(), bytes);
+    log_.clear();
+    SettingsStore store(DbPath(), Recorder());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("damaged"), std::string::npos) << log_[0];
+    EXPECT_TRUE(fs::exists(DbPath() + ".damaged-1"));
+    size_t kept = store.All().size();
+    EXPECT_GT(kept, 100u) << log_[0];
+    EXPECT_LT(kept, 401u);
+    SettingsStore::LogFn quiet = [](const std::string&) {};
+    EXPECT_EQ(SettingsStore(DbPath(), quiet).All().size(), kept) << "the rows are in the fresh file, not only in memory";
+}
+
+// A folder where the store's file should be can never be opened: that is set aside like damage.
+TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileIsSetAside) {
+    fs::create_directories(DbPath());
+    SettingsStore store(DbPath(), Recorder());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(DbPath() + ".damaged-1")) << log_[0];
+    store.SetInt("Level1", 1);
+    store.EndFrame();
+    EXPECT_EQ(store.DiskWrites(), 1);
+}
+
+}  // namespace
+}  // namespace bd

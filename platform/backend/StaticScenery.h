@@ -1,0 +1,89 @@
+#pragma once
+// Which renderers of a world stand still, merged into one vertex list per cell of the ground, so
+// that houses, roads, shelves and trees cost a few draw calls instead of one each.
+//
+// A renderer is taken as scenery when nothing on its object or above it can move or switch it: only
+// renderers, static colliders (no rigid body, no character controller), lights, audio sources and
+// minimap markers there. Any other component (a script, an animator, a rigid body, a nav agent, a
+// vehicle) marks the subtree as moving. A scenery renderer that moves, switches on or off, changes
+// its material or is destroyed all the same leaves the scenery for good (its cell is rebuilt once)
+// and is drawn as a moving one from then on. Renderers that appear later (a new scene, a copy)
+// are sorted the same way the first frame they are seen active.
+//
+// Knows no GL: the renderer uploads a cell's vertices when it is marked changed. Main thread only.
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/backend/Meshes.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Renderer.h"
+
+namespace bd {
+
+class World;
+class SceneObject;
+
+// The mesh shape a renderer draws: a skinned model as the built-in shape its mesh names (a capsule
+// otherwise), so that outfits put on it show.
+MeshKind DrawnKind(const Renderer& r);
+// Whether nothing on the renderer's object or above it can move or switch it.
+bool IsSceneryRenderer(const Renderer& r);
+
+struct BatchVertex {
+    Vec3 position;   // world space
+    Vec3 normal;
+    Color color;
+};
+
+class StaticScenery {
+public:
+    static constexpr float kCellSize = 32;   // metres on X and Z
+
+    static constexpr float kFarDistance = 70;   // metres from the camera to a cell drawn in less detail
+    // Where pieces wider than a cell go (the ground, long roads), whatever their position.
+    static constexpr std::pair<int, int> kLargeCell{1 << 30, 1 << 30};
+
+    struct Mesh {
+        std::vector<BatchVertex> vertices;   // world space
+        std::vector<uint32_t> indices;       // three per triangle
+        unsigned vao = 0, vbo = 0, ibo = 0;  // the renderer's
+    };
+    struct Cell {
+        Mesh full, far;          // the opaque scenery of the cell, finely and coarsely divided
+        Vec3 min, max;           // its bounds (empty when min > max)
+        bool changed = true;     // rebuilt since the renderer last uploaded
+    };
+
+    // Once per frame before drawing: drops destroyed renderers, lets go of scenery that changed,
+    // takes in new renderers. `moving` gets every active, enabled renderer that is not merged.
+    void Update(World& world, std::vector<const Renderer*>& moving);
+
+    std::map<std::pair<int, int>, Cell>& Cells() { return cells_; }
+    bool IsMerged(const Renderer& r) const;
+    size_t MergedCount() const;
+
+private:
+    struct Item {
+        RefBase ref;
+        const Renderer* renderer;
+        uint64_t pose;
+        Color color;
+    };
+    struct Known {
+        RefBase ref;
+        bool merged = false;
+        std::pair<int, int> cell;
+    };
+    void Rebuild(Cell& cell, const std::vector<Item>& items);
+
+    std::unordered_map<const Renderer*, Known> known_;
+    std::map<std::pair<int, int>, std::vector<Item>> items_;   // the merged renderers of each cell
+    std::map<std::pair<int, int>, Cell> cells_;
+    std::vector<IndexedMesh> meshes_, farMeshes_;               // by MeshKind, built once
+};
+
+}  // namespace bd

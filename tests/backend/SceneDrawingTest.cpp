@@ -1,0 +1,267 @@
+// How the window draws the 3D scene: which renderers are merged as still scenery and when they stop
+// being merged (no window needed); the blob shadow under the mother and the distance fog, by
+// comparing screenshots with each of them off; and the OpenGL ES 3.0 context drawing every scene of
+// the build as the desktop context does.
+#include <cmath>
+#include <functional>
+
+#include "WindowFixture.h"
+#include "platform/backend/StaticScenery.h"
+#include "platform/backend/ViewMath.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/physics/AxisWalker.h"
+#include "platform/physics/RigidBody.h"
+
+namespace bd::test {
+namespace {
+
+// ---- still scenery, headless ----
+
+// A world built in code and the renderer's bookkeeping of it.
+struct SceneryWorld {
+    World world;
+    StaticScenery scenery;
+
+    MeshRenderer& Add(const std::string& name, SceneObject* parent = nullptr, Vec3 at = {}) {
+        SceneObject& o = world.CreateObject(name, parent);
+        o.SetPosition(at);
+        return o.AddComponent<MeshRenderer>();
+    }
+    // One frame of the bookkeeping; the renderers it would draw one by one.
+    std::vector<const Renderer*> Update() {
+        std::vector<const Renderer*> moving;
+        scenery.Update(world, moving);
+        return moving;
+    }
+    size_t Vertices() {
+        size_t n = 0;
+        for (auto& [key, c] : scenery.Cells()) n += c.full.vertices.size();
+        return n;
+    }
+};
+
+bool Has(const std::vector<const Renderer*>& v, const Renderer& r) { return std::find(v.begin(), v.end(), &r) != v.end(); }
+
+TEST(Scenery, OnlyRenderersNothingCanMoveOrSwitchAreMerged) {
+    SceneryWorld s;
+    MeshRenderer& wall = s.Add("House");
+    MeshRenderer& roof = s.Add("Roof", &wall.Object());
+    MeshRenderer& leaf = s.Add("Leaf", &s.Add("Door").Object());
+    leaf.Object().Parent()->AddComponent<Animator>();
+    MeshRenderer& crate = s.Add("Crate");
+    crate.Object().AddComponent<RigidBody>();
+    MeshRenderer& walker = s.Add("Model", &s.world.CreateObject("Walker"));
+    walker.Object().Parent()->AddComponent<AxisWalker>();   // any script above
+    MeshRenderer& glass = s.Add("Glass");
+    glass.color = {1, 1, 1, 0.5f};   // see-through: sorted each frame, never merged
+
+    std::vector<const Renderer*> moving = s.Update();
+    for (const MeshRenderer* r : {&wall, &roof}) {
+        SCOPED_TRACE(r->Object().Name());
+        EXPECT_TRUE(s.scenery.IsMerged(*r));
+        EXPECT_FALSE(Has(moving, *r));
+    }
+    for (const MeshRenderer* r : {&leaf, &crate, &walker, &glass}) {
+        SCOPED_TRACE(r->Object().Name());
+        EXPECT_FALSE(s.scenery.IsMerged(*r));
+        EXPECT_TRUE(Has(moving, *r)) << "drawn one by one";
+    }
+    EXPECT_EQ(s.Vertices(), 2 * BuildIndexedMesh(MeshKind::Box).vertices.size());
+}
+
+TEST(Scenery, MergedSceneryThatChangesAnywayLeavesItsCellForGood) {
+    struct Case {
+        const char* what;
+        std::function<void(MeshRenderer&, World&)> change;
+        bool drawnAfter;
+    } cases[] = {
+        {"moved", [](MeshRenderer& r, World&) { r.Object().SetPosition({0, 3, 0}); }, true},
+        {"its parent moved", [](MeshRenderer& r, World&) { r.Object().Parent()->SetPosition({1, 0, 0}); }, true},
+        {"material swapped", [](MeshRenderer& r, World&) { r.color = Color::Red(); }, true},
+        {"switched off", [](MeshRenderer& r, World&) { r.Object().SetActive(false); }, false},
+        {"disabled", [](MeshRenderer& r, World&) { r.SetEnabled(false); }, false},
+        {"destroyed", [](MeshRenderer& r, World& w) { w.Destroy(r.Object()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneryWorld s;
+        MeshRenderer& stays = s.Add("Stays", nullptr, {5, 0, 5});
+        MeshRenderer& goes = s.Add("Goes", &s.world.CreateObject("Holder"), {5, 0, 6});
+        RefBase goesRef(&goes);
+        s.Update();
+        ASSERT_TRUE(s.scenery.IsMerged(goes));
+        size_t before = s.Vertices();
+        c.change(goes, s.world);
+        s.world.Tick(1 / 60.f);   // destruction happens at the end of a frame
+        std::vector<const Renderer*> moving = s.Update();
+        EXPECT_TRUE(s.scenery.IsMerged(stays));
+        EXPECT_EQ(s.Vertices(), before / 2) << "its cell was rebuilt without it";
+        if (!goesRef.Resolve()) continue;
+        EXPECT_FALSE(s.scenery.IsMerged(goes));
+        EXPECT_EQ(Has(moving, goes), c.drawnAfter);
+        // Back as it was, it stays out of the merged cells.
+        goes.Object().SetActive(true);
+        goes.SetEnabled(true);
+        EXPECT_TRUE(Has(s.Update(), goes));
+        EXPECT_FALSE(s.scenery.IsMerged(goes));
+        EXPECT_EQ(s.Vertices(), before / 2);
+    }
+}
+
+TEST(Scenery, RenderersThatAppearLaterAreSortedInTheFirstFrameTheyAreSeenActive) {
+    SceneryWorld s;
+    s.Update();
+    MeshRenderer& late = s.Add("Late", nullptr, {100, 0, 100});
+    SceneObject& off = s.world.CreateObject("Off");
+    off.SetActive(false);
+    MeshRenderer& hidden = s.Add("Hidden", &off);
+    EXPECT_FALSE(Has(s.Update(), hidden));
+    EXPECT_TRUE(s.scenery.IsMerged(late));
+    EXPECT_FALSE(s.scenery.IsMerged(hidden));
+    off.SetActive(true);
+    s.Update();
+    EXPECT_TRUE(s.scenery.IsMerged(hidden));
+    EXPECT_EQ(s.scenery.MergedCount(), 2u);
+}
+
+// ---- in a window ----
+
+// A world on the fixture content at `scene` with a window of `options`.
+std::unique_ptr<World> OpenOn(const std::string& content, const std::string& scene, WindowOptions options) {
+    auto w = std::make_unique<World>();
+    options.vsync = false;
+    std::string why;
+    auto window = WindowBackend::Open(*w, options, &why);
+    if (!window) {
+        ADD_FAILURE() << why;
+        return nullptr;
+    }
+    w->SetBackend(std::move(window));
+    auto source = JsonContent::Open(content);
+    w->SetSceneSource(source);
+    w->LoadSceneNow(source->SceneIndex(scene));
+    return w;
+}
+
+const std::string kFixture = std::string(BUSYDAY_TEST_FIXTURES) + "/window";
+const std::string kContent = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/content";
+
+PixelImage LevelShot(SceneLook look, const std::string& name, std::unique_ptr<World>* keep = nullptr) {
+    WindowOptions o;
+    o.look = look;
+    auto w = OpenOn(kFixture, "Level", o);
+    if (!w) return {};
+    for (int i = 0; i < 5; ++i) w->Tick(1 / 60.f);
+    auto path = ScreenshotDir() / (name + ".png");
+    std::string why;
+    EXPECT_TRUE(w->GetBackend().Screenshot(path.string(), &why)) << why;
+    PixelImage img;
+    EXPECT_TRUE(ReadPng(path.string(), &img));
+    if (keep) *keep = std::move(w);
+    return img;
+}
+
+Vec2 OnScreen(World& w, Vec3 p, const PixelImage& img) {
+    auto at = ProjectToViewport(*MainCamera(w), p, img.width, img.height);
+    EXPECT_TRUE(at.has_value());
+    return at.value_or(Vec2{});
+}
+
+float Luma(Vec3 c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; }
+
+using WindowLook = WindowTest;
+
+TEST_F(WindowLook, ASoftDiscDarkensTheGroundUnderTheMotherAndNowhereElse) {
+    std::unique_ptr<World> w;
+    PixelImage with = LevelShot({}, "level-shadows", &w);
+    PixelImage without = LevelShot({.fog = true, .blobShadows = false}, "level-no-shadows");
+    ASSERT_TRUE(w && with.width && without.width);
+    EXPECT_GE(Window(*w).LastShadowsDrawn(), 1);
+    // The ground just in front of her feet (towards the camera): her body covers the disc's middle.
+    SceneObject* mother = w->FindPath("Mother");
+    Vec3 feet = mother->Position() - Vec3{0, 0.9f, 0};
+    Vec2 front = OnScreen(*w, feet + Vec3{0, 0, -0.2f}, with);
+    int x = static_cast<int>(front.x), y = static_cast<int>(front.y);
+    float lit = Luma(Mean(without, x - 3, y - 2, x + 3, y + 2)), shaded = Luma(Mean(with, x - 3, y - 2, x + 3, y + 2));
+    EXPECT_LT(shaded, lit - 15) << "darker under the mother";
+    EXPECT_GT(shaded, lit * 0.3f) << "a soft shadow, not a black hole";
+    // Its rim fades out: half a metre further the ground is as it was.
+    Vec2 away = OnScreen(*w, feet + Vec3{-1.6f, 0, -0.6f}, with);
+    int ax = static_cast<int>(away.x), ay = static_cast<int>(away.y);
+    EXPECT_NEAR(Luma(Mean(with, ax - 4, ay - 4, ax + 4, ay + 4)), Luma(Mean(without, ax - 4, ay - 4, ax + 4, ay + 4)), 1.0f);
+}
+
+TEST_F(WindowLook, FarObjectsTendTowardsTheSkysHorizonWhileNearOnesKeepTheirColour) {
+    std::unique_ptr<World> w;
+    PixelImage fog = LevelShot({}, "level-fog", &w);
+    PixelImage clear = LevelShot({.fog = false, .blobShadows = true}, "level-no-fog");
+    ASSERT_TRUE(w && fog.width && clear.width);
+    Color h = SkyFor(w->Skybox()).horizon;
+    Vec3 horizon{h.r * 255, h.g * 255, h.b * 255};
+    struct Probe {
+        const char* path;
+        bool far;
+    } probes[] = {{"Shelf 18", true}, {"Shelf 16", true}, {"Mother", false}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.path);
+        SceneObject* o = w->FindPath(p.path);
+        ASSERT_NE(o, nullptr);
+        Vec2 at = OnScreen(*w, o->Position() + Vec3{0, 0.8f, 0}, fog);
+        int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        Vec3 a = Mean(fog, x - 2, y - 2, x + 3, y + 3), b = Mean(clear, x - 2, y - 2, x + 3, y + 3);
+        if (p.far) EXPECT_LT(Distance(a, horizon), Distance(b, horizon) - 4) << "closer to the horizon colour with fog";
+        else EXPECT_LT(Distance(a, b), 2.0f) << "near the camera nothing changes";
+    }
+}
+
+// The ES 3.0 context runs the same shaders and calls: every scene of the build, and the fixture's,
+// looks the same within a small per-pixel tolerance (the two contexts may round differently).
+TEST_F(WindowLook, AnOpenGlEs3ContextDrawsEverySceneAsTheDesktopContextDoes) {
+    struct Scene {
+        std::string content, name;
+    };
+    std::vector<Scene> scenes{{kFixture, "Menu"}, {kFixture, "Level"}};
+    {
+        auto source = JsonContent::Open(kContent);
+        for (int i = 0; i < source->SceneCount(); ++i) scenes.push_back({kContent, source->SceneName(i)});
+    }
+    for (const Scene& s : scenes) {
+        SCOPED_TRACE(s.name);
+        PixelImage shots[2];
+        for (int gles = 0; gles < 2; ++gles) {
+            WindowOptions o;
+            o.gles = gles;
+            o.sound = false;
+            auto w = OpenOn(s.content, s.name, o);
+            ASSERT_TRUE(w);
+            if (gles) {
+                EXPECT_NE(Window(*w).GlVersion().find("OpenGL ES 3"), std::string::npos) << Window(*w).GlVersion();
+            }
+            for (int i = 0; i < 3; ++i) w->Tick(1 / 60.f);
+            auto path = ScreenshotDir() / ("scene-" + std::to_string(&s - scenes.data()) + (gles ? "-gles" : "-desktop") + ".png");
+            std::string why;
+            ASSERT_TRUE(w->GetBackend().Screenshot(path.string(), &why)) << why;
+            ASSERT_TRUE(ReadPng(path.string(), &shots[gles]));
+            EXPECT_TRUE(w->ErrorLines().empty()) << w->ErrorLines().front();
+        }
+        ASSERT_EQ(shots[0].width, shots[1].width);
+        ASSERT_EQ(shots[0].height, shots[1].height);
+        size_t off = 0, total = 0;
+        double sum = 0;
+        for (int y = 0; y < shots[0].height; ++y)
+            for (int x = 0; x < shots[0].width; ++x, ++total) {
+                unsigned a = shots[0].At(x, y), b = shots[1].At(x, y);
+                int worst = 0;
+                for (int k = 8; k < 32; k += 8) worst = std::max(worst, std::abs(static_cast<int>((a >> k) & 255) - static_cast<int>((b >> k) & 255)));
+                off += worst > 16;
+                sum += worst;
+            }
+        EXPECT_LT(static_cast<double>(off) / total, 0.005) << "pixels more than 16 levels apart";
+        EXPECT_LT(sum / total, 1.0) << "mean largest channel difference";
+    }
+}
+
+}  // namespace
+}  // namespace bd::test
