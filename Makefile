@@ -1,7 +1,7 @@
 # Thin wrappers over CMake presets; see README.md.
 JOBS ?= $(shell nproc)
 
-.PHONY: test bench deps build asan clean play fuzz crash-trials
+.PHONY: test bench deps build asan clean play arm64 test-arm64 fuzz crash-trials
 
 deps:
 	@tools/install-deps.sh
@@ -20,6 +20,18 @@ asan: deps
 
 bench: build
 	build/release/bench/busyday_bench
+
+# The arm64 (phone-class) build with Debian's cross compiler and :arm64 libraries, and its tests and
+# the story under qemu-aarch64. ARM64_TARGETS narrows what is built (and so what ctest runs).
+ARM64_TARGETS ?= all
+
+arm64: deps
+	@tools/install-deps-arm64.sh
+	cmake --preset arm64
+	cmake --build --preset arm64 -j $(JOBS) --target $(ARM64_TARGETS)
+
+test-arm64: build arm64
+	JOBS=$(JOBS) tools/test-arm64.sh
 
 # The game in a window; on a machine without a display it says so and lets the bot play the story
 # headless from a fresh install (in a folder of its own, so a player's progress is not touched).

@@ -18,6 +18,7 @@ struct AutoplayOptions {
     // Plays as a person on a keyboard: W, A, S, D, Shift and Space pressed and released (no stick,
     // no axes), each decision acted on 0.3 s after what it was made from.
     bool keysOnly = false;
+    bool digest = false;                    // a StoryDigest line after each level's line
     // Called after every frame (the window pumps its events and keeps real time); false stops the run.
     std::function<bool()> afterFrame;
 };

@@ -31,6 +31,7 @@ const char* UsageText() {
   --fixed-dt SECONDS      frame time of a headless run (default 1/60)
   --seed N                seed of the ad stand-ins
   --verbose               also print the game's log lines (driver mode)
+  --digest                with --autoplay: a line of the state after each level, to compare builds
   --help                  this text
 )";
 }
@@ -60,6 +61,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         else if (a == "--keys") o.keysOnly = true;
         else if (a == "--reset") o.reset = true;
         else if (a == "--verbose") o.verbose = true;
+        else if (a == "--digest") o.digest = true;
         else if (a == "--window") o.window = true;
         else if (a == "--gles") o.gles = true;
         else if (a == "validate" && i == 1) {

@@ -14,6 +14,7 @@ struct Options {
     bool keysOnly = false;                 // --autoplay --keys: the bot plays on W/A/S/D, Shift and Space
     bool reset = false;
     bool verbose = false;
+    bool digest = false;
     bool window = false;                   // a driver or a frame count shown in a window
     bool gles = false;                     // the window draws through an OpenGL ES 3.0 context
     std::string validateDir;               // of `validate` and `bake`

@@ -200,6 +200,7 @@ int main(int argc, char** argv) {
         ao.fixedDt = o.fixedDt;
         ao.keysOnly = o.keysOnly;
         if (o.verbose) ao.trace = &std::cerr;
+        ao.digest = o.digest;
         if (window) {
             // So that a person can watch: the bot's fixed frames at real-time pace, the window's events between.
             ao.afterFrame = [window, budget = std::chrono::duration<double>(o.fixedDt),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/AppConfig.h"
+#include "app/StoryDigest.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/World.h"
 
@@ -49,7 +50,9 @@ void Bot::Report(int level) {
                   "longest stand-still with the controls held %.2f s%s",
                   f.frames ? 100.0 * f.seen / f.frames : 100.0, f.frames, f.longestBlocked, f.cameraInside, f.longestStill,
                   SightHolds(f) ? "" : " — below what a player needs");
-    out_ << line << "\n" << std::flush;
+    out_ << line << "\n";
+    if (o_.digest) out_ << StoryDigest(w_, level + 1, r.completed, r.used) << "\n";
+    out_ << std::flush;
 }
 
 // What a player needs to see: the one they play in view 99 % of the time, never out of sight for

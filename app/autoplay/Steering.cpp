@@ -23,7 +23,8 @@ constexpr Key kDecisionKeys[] = {Key::W, Key::A, Key::S, Key::D, Key::LeftShift,
 
 float SignedAngle(Vec3 forward, Vec3 to) {
     Vec3 f = Flat(forward).Normalized(), t = Flat(to).Normalized();
-    return std::atan2(Cross(f, t).y, Dot(f, t)) * mathf::Rad2Deg;
+    // In double: the single-precision atan2 rounds differently on arm64, and the bot would steer apart.
+    return static_cast<float>(std::atan2(static_cast<double>(Cross(f, t).y), static_cast<double>(Dot(f, t)))) * mathf::Rad2Deg;
 }
 
 void Bot::Press(Button& b, double hold) {

@@ -10,7 +10,7 @@ void HoldButton::Hold() {
     if (held || !interactable || !IsActiveAndEnabled()) return;
     held = true;
     World& world = GetWorld();
-    if (!axis.empty()) world.GetInput().SetAxis(axis, value);
+    if (!axis.empty()) world.GetInput().SetAxis(axis, value, this);
     std::vector<Call> calls = onDown;   // a call may rewire or destroy this control
     for (const Call& c : calls) RunCall(world, c);
 }
@@ -19,7 +19,7 @@ void HoldButton::Release() {
     if (!held) return;
     held = false;
     World& world = GetWorld();
-    if (!axis.empty()) world.GetInput().ClearAxis(axis);
+    if (!axis.empty()) world.GetInput().ClearAxis(axis, this);
     std::vector<Call> calls = onUp;
     for (const Call& c : calls) RunCall(world, c);
 }

@@ -14,8 +14,8 @@ void LookArea::Latch() {
     delta = pending_ * sensitivity;
     pending_ = {};
     Input& in = GetWorld().GetInput();
-    in.SetAxis(horizontalAxis, delta.x);
-    in.SetAxis(verticalAxis, delta.y);
+    in.SetAxis(horizontalAxis, delta.x, this);
+    in.SetAxis(verticalAxis, delta.y, this);
 }
 
 void LookArea::Release() { held = false; }
@@ -23,8 +23,8 @@ void LookArea::Release() { held = false; }
 void LookArea::OnDisable() {
     held = false;
     pending_ = delta = {};
-    GetWorld().GetInput().ClearAxis(horizontalAxis);
-    GetWorld().GetInput().ClearAxis(verticalAxis);
+    GetWorld().GetInput().ClearAxis(horizontalAxis, this);
+    GetWorld().GetInput().ClearAxis(verticalAxis, this);
 }
 
 REGISTER_COMPONENT(LookArea, BD_FIELDS(horizontalAxis, verticalAxis, sensitivity, delta, held), BD_METHODS(Release));

@@ -15,6 +15,7 @@
 
 #include "platform/ads/AdPresenter.h"
 #include "platform/ads/MobileAds.h"
+#include "platform/backend/Gamepad.h"
 #include "platform/backend/HoldButton.h"
 #include "platform/backend/LookArea.h"
 #include "platform/backend/MinimapRenderer.h"
@@ -95,8 +96,10 @@ struct WindowBackend::Impl {
     double lastDraw = 0;
     int lastDrawCalls = 0;
     int drawW = 0, drawH = 0;
+    std::unique_ptr<Gamepad> pad;   // made once the window is open
 
     ~Impl() {
+        pad.reset();
         // The sound opener initialises an SDL subsystem: it must be done before ours are shut down.
         sound.IsOpen();
         for (pid_t p : openers) waitpid(p, nullptr, WNOHANG);
@@ -122,6 +125,16 @@ struct WindowBackend::Impl {
         for (auto& [id, p] : pointers) Up(p, p.last, false);
         pointers.clear();
         for (auto& [sc, k] : kKeys) world->GetInput().Release(k);
+        if (pad) pad->ReleaseAll();
+    }
+
+    // The back key, from the keyboard or a pad: it closes a full-screen ad first, as on a phone, and
+    // the game does not see it.
+    void BackKey(bool down) {
+        Input& in = world->GetInput();
+        if (!down) in.Release(Key::Escape);
+        else if (GetAdPresenter(*world).IsShowing()) GetAdPresenter(*world).Close();
+        else in.Press(Key::Escape);
     }
 
     void Down(int64_t id, Vec2 at) {
@@ -210,6 +223,7 @@ struct WindowBackend::Impl {
 
     void Handle(const SDL_Event& e) {
         Input& in = world->GetInput();
+        if (pad && pad->Handle(e)) return;
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT:
@@ -232,12 +246,8 @@ struct WindowBackend::Impl {
                     break;
                 }
                 if (auto k = KeyOf(e.key.keysym.scancode)) {
-                    // The back key closes a full-screen ad first, as on a phone; the game does not see it.
-                    if (*k == Key::Escape && GetAdPresenter(*world).IsShowing()) {
-                        GetAdPresenter(*world).Close();
-                        break;
-                    }
-                    in.Press(*k);
+                    if (*k == Key::Escape) BackKey(true);
+                    else in.Press(*k);
                 }
                 break;
             case SDL_KEYUP:
@@ -354,7 +364,9 @@ struct WindowBackend::Impl {
         for (auto& [id, p] : pointers)
             if (p.target == Pointer::ButtonTarget)
                 if (auto* b = dynamic_cast<Button*>(p.control.Resolve())) pressed = &b->Object();
-        ui.DrawNodes(LayoutUi(w, s.size), pressed);
+        std::vector<UiNode> nodes = LayoutUi(w, s.size);
+        ui.DrawNodes(nodes, pressed);
+        if (pad) pad->DrawFocus(ui, nodes);
         if (ScreenFade* fade = ScreenFade::Of(w); fade && fade->alpha > 0)
             ui.FillRect({0, 0, s.size.x, s.size.y}, {fade->color.r, fade->color.g, fade->color.b, mathf::Clamp01(fade->alpha)});
         DrawBanner(s);
@@ -408,6 +420,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     note.clear();
     // Sound opens in the background; the first frames do not wait for it.
     if (options.sound) impl->sound.StartOpening();
+    Impl* m = impl.get();
+    m->pad = std::make_unique<Gamepad>(
+        world, [m] { return LayoutUi(*m->world, m->Scaling().size); }, [m](Key, bool down) { m->BackKey(down); });
     // Ads shown while this window is open are drawn by it.
     SetAdPresenter(world, std::make_unique<WindowAdPresenter>());
     return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
@@ -429,6 +444,7 @@ void WindowBackend::PollInput(Input&) {
     Impl& m = *impl_;
     if (!m.pumped) PumpEvents();
     m.pumped = false;
+    m.pad->Frame();
     for (LookArea* l : m.world->FindObjectsOfType<LookArea>())
         if (l->Enabled()) l->Latch();
 }
@@ -442,13 +458,15 @@ void WindowBackend::Draw(World& world) {
             if (m.options.onNote) m.options.onNote(why);
         }
     }
+    if (!m.minimised) {
+        auto start = std::chrono::steady_clock::now();
+        m.Render(world);
+        m.lastDrawCalls = m.options.clearOnly ? 0 : m.scene.DrawCalls() + m.ui.DrawCalls();
+        SDL_GL_SwapWindow(m.window);
+        m.lastDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    // After the swap: a sound starts with the frame that shows what made it, however long drawing took.
     m.sound.Sync(world);
-    if (m.minimised) return;
-    auto start = std::chrono::steady_clock::now();
-    m.Render(world);
-    m.lastDrawCalls = m.options.clearOnly ? 0 : m.scene.DrawCalls() + m.ui.DrawCalls();
-    SDL_GL_SwapWindow(m.window);
-    m.lastDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool WindowBackend::OpenUrl(const std::string& url) {

@@ -1,6 +1,7 @@
 #include "platform/engine/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace bd {
@@ -29,8 +30,31 @@ void Input::BeginFrame() {
     }
 }
 
+void Input::SetAxis(const std::string& axis, float value, const void* holder) {
+    std::vector<Held>& held = axisOverride_[axis];
+    for (Held& h : held)
+        if (h.holder == holder) {
+            h.value = value;
+            return;
+        }
+    held.push_back({holder, value});
+}
+
+void Input::ClearAxis(const std::string& axis, const void* holder) {
+    auto it = axisOverride_.find(axis);
+    if (it == axisOverride_.end()) return;
+    std::erase_if(it->second, [&](const Held& h) { return h.holder == holder; });
+    if (it->second.empty()) axisOverride_.erase(it);
+}
+
 float Input::GetAxis(const std::string& axis) const {
-    if (auto it = axisOverride_.find(axis); it != axisOverride_.end()) return std::clamp(it->second, -1.0f, 1.0f);
+    if (auto it = axisOverride_.find(axis); it != axisOverride_.end()) {
+        // The largest deflection; between equal ones the holder that took hold last.
+        float best = 0;
+        for (const Held& h : it->second)
+            if (!(std::abs(h.value) < std::abs(best))) best = h.value;
+        return std::clamp(best, -1.0f, 1.0f);
+    }
     float v = 0;
     if (axis == "Horizontal") {
         if (GetKey(Key::D) || GetKey(Key::RightArrow)) v += 1;

@@ -14,18 +14,18 @@ void Joystick::Move(float x, float y) {
     held = true;
     Input& in = GetWorld().GetInput();
     Vec2 written = length < deadZone ? Vec2{} : v;
-    in.SetAxis(horizontalAxis, written.x);
-    in.SetAxis(verticalAxis, written.y);
+    in.SetAxis(horizontalAxis, written.x, this);
+    in.SetAxis(verticalAxis, written.y, this);
 }
 
 void Joystick::Release() {
     bool was = held;
     value = {};
     held = false;
-    if (!was) return;   // never clears axes that someone else set
+    if (!was) return;
     Input& in = GetWorld().GetInput();
-    in.ClearAxis(horizontalAxis);
-    in.ClearAxis(verticalAxis);
+    in.ClearAxis(horizontalAxis, this);
+    in.ClearAxis(verticalAxis, this);
 }
 
 void Joystick::OnDisable() { Release(); }

@@ -6,6 +6,13 @@
 
 namespace bd {
 
+namespace {
+// The C library's single-precision arc functions round differently on arm64 and x86-64; its
+// double-precision ones agree. Angles go through double so that both processors play alike.
+float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+float Acos(float c) { return static_cast<float>(std::acos(static_cast<double>(c))); }
+}  // namespace
+
 namespace mathf {
 
 float Clamp(float value, float lo, float hi) { return value < lo ? lo : (value > hi ? hi : value); }
@@ -154,7 +161,7 @@ float Angle(Vec3 a, Vec3 b) {
     float denominator = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
     if (denominator < 1e-15f) return 0.0f;
     float cosine = mathf::Clamp(Dot(a, b) / denominator, -1.0f, 1.0f);
-    return std::acos(cosine) * mathf::Rad2Deg;
+    return Acos(cosine) * mathf::Rad2Deg;
 }
 
 Vec3 ClampMagnitude(Vec3 v, float maxLength) {
@@ -174,14 +181,14 @@ Vec3 Quat::EulerAngles() const {
 
     // m12 = -sin(pitch); m02, m22 = cos(pitch) * (sin, cos)(yaw). atan2 keeps precision near the poles.
     float cosPitch = std::sqrt(m02 * m02 + m22 * m22);
-    float pitch = std::atan2(-m12, cosPitch);
+    float pitch = Atan2(-m12, cosPitch);
     float yaw, roll;
     if (cosPitch > 1e-4f) {
-        yaw = std::atan2(m02, m22);
-        roll = std::atan2(m10, m11);
+        yaw = Atan2(m02, m22);
+        roll = Atan2(m10, m11);
     } else {
         // Straight up or down only yaw +- roll is defined; put it all in yaw.
-        yaw = std::atan2(-m20, m00);
+        yaw = Atan2(-m20, m00);
         roll = 0.0f;
     }
     return {WrapDegrees(pitch * mathf::Rad2Deg), WrapDegrees(yaw * mathf::Rad2Deg),
@@ -250,7 +257,7 @@ Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) {
         wa = 1.0f - t;
         wb = t;
     } else {
-        float theta = std::acos(std::min(cosine, 1.0f));
+        float theta = Acos(std::min(cosine, 1.0f));
         float sine = std::sin(theta);
         wa = std::sin((1.0f - t) * theta) / sine;
         wb = std::sin(t * theta) / sine;
@@ -277,7 +284,7 @@ float Quat::Angle(Quat a, Quat b) {
     // atan2 of the relative rotation stays accurate for tiny angles, where acos(dot) would not.
     Quat relative = a.Inverse() * b;
     float sine = std::sqrt(relative.x * relative.x + relative.y * relative.y + relative.z * relative.z);
-    return 2.0f * std::atan2(sine, std::fabs(relative.w)) * mathf::Rad2Deg;
+    return 2.0f * Atan2(sine, std::fabs(relative.w)) * mathf::Rad2Deg;
 }
 
 Color Lerp(Color a, Color b, float t) {

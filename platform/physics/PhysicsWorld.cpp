@@ -945,11 +945,15 @@ struct PhysicsWorld::Impl {
     SweepHit Sweep(ColliderEntry& self, Vec3 from, Vec3 to, float skin) {
         SweepHit out;
         if (Near(from, to)) return out;
-        // Start a little behind `from`: a sweep that begins in contact would miss that contact.
+        // Start a little behind `from`: a sweep that begins in contact would miss that contact. And
+        // go on a skin past `to`: a move that ends touching a surface is a hit, so the slide keeps
+        // its skin away from it. Left touching, the next sweep along that surface would be decided by
+        // rounding alone (and is, differently on different processors).
         Vec3 dir = (to - from).Normalized();
         float length = (to - from).Magnitude();
         float back = std::max(skin, 1e-3f);
         Vec3 start = from - dir * back;
+        Vec3 past = to + dir * skin;
         struct Closest : btCollisionWorld::ClosestConvexResultCallback {
             Impl* impl;
             const void* owner;
@@ -959,11 +963,12 @@ struct PhysicsWorld::Impl {
                 auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
                 return o->hasContactResponse() && impl->OwnerOf(o) != owner;
             }
-        } cb(this, self.owner, ToBt(start), ToBt(to));
-        dynamics->convexSweepTest(static_cast<btConvexShape*>(self.btShape.get()), Pose(start, Quat()), Pose(to, Quat()), cb, 0);
+        } cb(this, self.owner, ToBt(start), ToBt(past));
+        dynamics->convexSweepTest(static_cast<btConvexShape*>(self.btShape.get()), Pose(start, Quat()), Pose(past, Quat()), cb, 0);
         if (!cb.hasHit()) return out;
         out.hit = true;
-        out.fraction = std::max(0.0f, (cb.m_closestHitFraction * (length + back) - back) / length);
+        // Past 1 when the surface is within the skin beyond `to`.
+        out.fraction = std::max(0.0f, (cb.m_closestHitFraction * (length + back + skin) - back) / length);
         out.normal = FromBt(cb.m_hitNormalWorld).Normalized();
         if (Dot(out.normal, to - from) > 0) out.normal = -out.normal;   // always facing the capsule
         return out;

@@ -228,6 +228,9 @@ TEST_F(WindowBehaviour, MenuMusicAndClicksSoundOnTheMixer) {
     Click(win, PointOf(*w, "Canvas/Play"));
     Frames(*w, 1);
     EXPECT_EQ(win.SoundChannelsPlaying(), 2) << "the click over the music, which goes on";
+    // A second click in the frame the music goes: right after that frame only the click sounds. (The
+    // first click may be over by then: a frame can take longer than a click, under emulation.)
+    Click(win, PointOf(*w, "Canvas/Panel/Close"));
     w->FindPath("Music")->SetActive(false);
     Frames(*w, 1);
     EXPECT_EQ(win.SoundChannelsPlaying(), 1);
