@@ -12,13 +12,11 @@ void CameraCollision::OnCreate() {
     distance = local.Magnitude();
 }
 
-void CameraCollision::OnFrame() {
-    // The camera must sit under its pivot; without one this throws like any missing reference.
-    SceneObject& pivot = Ref<SceneObject>(Object().Parent()).Checked();
+float CameraCollision::Probe(const SceneObject& pivot, bool* blocked) {
     Vec3 desired = pivot.TransformPoint(dollyDir * maxDistance);
     RaycastHit hit;
-    bool blocked = Linecast(GetWorld(), pivot.Position(), desired, &hit);
-    float nearest = blocked ? hit.distance : maxDistance;
+    *blocked = Linecast(GetWorld(), pivot.Position(), desired, &hit);
+    float nearest = *blocked ? hit.distance : maxDistance;
     if (probeRadius > 0) {
         const Vec3 sides[] = {pivot.Right(), -pivot.Right(), pivot.Up(), -pivot.Up()};
         for (Vec3 side : sides) {
@@ -26,10 +24,18 @@ void CameraCollision::OnFrame() {
             RaycastHit h;
             if (Linecast(GetWorld(), pivot.Position() + offset, desired + offset, &h) && h.distance < nearest) {
                 nearest = h.distance;
-                blocked = true;
+                *blocked = true;
             }
         }
     }
+    return nearest;
+}
+
+void CameraCollision::OnFrame() {
+    // The camera must sit under its pivot; without one this throws like any missing reference.
+    SceneObject& pivot = Ref<SceneObject>(Object().Parent()).Checked();
+    bool blocked = false;
+    float nearest = Probe(pivot, &blocked);
     if (blocked)
         distance = mathf::Clamp(nearest * CollisionValue, minDistance, maxDistance);
     else
@@ -37,6 +43,19 @@ void CameraCollision::OnFrame() {
     Vec3 wanted = dollyDir * distance;
     if (pullInAtOnce && distance < Object().LocalPosition().Magnitude()) Object().SetLocalPosition(wanted);
     else Object().SetLocalPosition(Lerp(Object().LocalPosition(), wanted, GetWorld().DeltaTime() * smooth));
+}
+
+void CameraCollision::OnAfterFrame() {
+    if (!pullInAtOnce) return;
+    SceneObject& pivot = Ref<SceneObject>(Object().Parent()).Checked();
+    bool blocked = false;
+    float nearest = Probe(pivot, &blocked);
+    if (!blocked) return;
+    float nearer = mathf::Clamp(nearest * CollisionValue, minDistance, maxDistance);
+    if (nearer < Object().LocalPosition().Magnitude()) {
+        distance = nearer;
+        Object().SetLocalPosition(dollyDir * distance);
+    }
 }
 
 REGISTER_SCRIPT(CameraCollision, BD_FIELDS(minDistance, maxDistance, smooth, CollisionValue, pullInAtOnce, probeRadius, dollyDir, distance),

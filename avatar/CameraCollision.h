@@ -24,6 +24,12 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    // With pullInAtOnce: the pivot follows her after the every-frame pass, so the probe is taken
+    // again from where the pivot ended up, and the camera never shows a frame from inside a wall.
+    void OnAfterFrame() override;
+
+private:
+    float Probe(const SceneObject& pivot, bool* blocked);   // the distance the way is clear for
 };
 
 }  // namespace bd

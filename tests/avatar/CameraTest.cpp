@@ -139,6 +139,24 @@ TEST_F(RigTest, WithPullInAtOnceAndAProbeTheCameraStaysInFrontOfWalls) {
     EXPECT_GT(cam->LocalPosition().z, -0.5f);
 }
 
+// The pivot follows her after the every-frame pass: a frame that carries it towards a wall behind
+// must not end with the camera inside or past that wall (the probe is taken again from where the
+// pivot ended up).
+TEST_F(RigTest, APivotThatFollowsHerTowardsAWallLeavesTheCameraInFrontOfItThatFrame) {
+    Build({0, 1.5f, 0});
+    rig->CameraMoveSpeed = 60;   // one unit a frame
+    dolly->CollisionValue = 0.85f;
+    dolly->minDistance = 0.3f;
+    dolly->pullInAtOnce = true;
+    Box("Wall", {0, 1.5f, -3.1f}, {4, 4, 0.2f});   // its face 3 behind the pivot
+    Frames(2);
+    follow->SetPosition({0, 1.5f, -1});
+    Frames(1);
+    EXPECT_NEAR(pivot->Position().z, -1, 1e-4f);
+    EXPECT_GT(cam->Position().z, -3);
+    EXPECT_NEAR(cam->LocalPosition().z, -2 * 0.85f, 1e-3f);
+}
+
 // Catches a rig that never comes back behind her, swings while the player looks around, chases
 // her while she walks slowly up to something, spins when she runs straight at the camera, or glides
 // across the level when she is put somewhere else.
