@@ -25,17 +25,8 @@ constexpr int kX0 = 480, kX1 = 800, kY0 = 300, kY1 = 620;
 class CameraView : public WindowTest {
 protected:
     std::unique_ptr<World> Level(int selected) {
-        auto w = std::make_unique<World>();
-        std::string why;
-        WindowOptions options;
-        options.vsync = false;
-        auto window = WindowBackend::Open(*w, options, &why);
-        if (!window) {
-            ADD_FAILURE() << why;
-            return w;
-        }
-        w->SetBackend(std::move(window));
-        w->SetSceneSource(JsonContent::Open(kContent));
+        auto w = OpenWindowed(kContent);
+        if (!Windowed(*w)) return w;
         w->Settings().SetInt("SelectedLevel", selected);
         w->LoadSceneNow(4);
         Frames(*w, 2);

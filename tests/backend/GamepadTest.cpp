@@ -26,15 +26,11 @@ protected:
     void TearDown() override { pad.reset(); }
 
     std::unique_ptr<World> Open(const std::string& scene) {
-        auto w = std::make_unique<World>();
-        std::string why;
+        const std::string dir = std::string(BUSYDAY_TEST_FIXTURES) + "/gamepad";
         WindowOptions options;
-        options.vsync = false;
         options.sound = false;
-        auto window = WindowBackend::Open(*w, options, &why);
-        EXPECT_TRUE(window) << why;
-        if (window) w->SetBackend(std::move(window));
-        auto content = JsonContent::Open(std::string(BUSYDAY_TEST_FIXTURES) + "/gamepad");
+        auto w = OpenWindowed(dir, options);
+        auto content = JsonContent::Open(dir);
         w->SetSceneSource(content);
         w->LoadSceneNow(content->SceneIndex(scene));
         EXPECT_EQ(w->SceneName(), scene);

@@ -68,18 +68,10 @@ bool Project(World& w, Vec3 p, int width, int height, Vec2* out) {
 class GuideWindow : public WindowTest {
 protected:
     std::unique_ptr<World> OpenLevel(int level) {
-        auto w = std::make_unique<World>();
-        std::string why;
         WindowOptions options;
-        options.vsync = false;
         options.sound = false;
-        auto window = WindowBackend::Open(*w, options, &why);
-        if (!window) {
-            ADD_FAILURE() << why;
-            return w;
-        }
-        w->SetBackend(std::move(window));
-        w->SetSceneSource(JsonContent::Open(kContent));
+        auto w = OpenWindowed(kContent, options);
+        if (!Windowed(*w)) return w;
         w->Settings().SetInt("SelectedLevel", level);
         w->LoadSceneNow(4);
         Frames(*w, 2);

@@ -39,17 +39,21 @@ void WindowTest::SetUp() {
     if (!TestDisplay(&why)) GTEST_SKIP() << "no virtual display: " << why;
 }
 
-std::unique_ptr<World> WindowTest::MakeWorld(const std::string& scene, bool windowed) {
+std::unique_ptr<World> WindowTest::OpenWindowed(const std::string& contentDir, WindowOptions options) {
     auto w = std::make_unique<World>();
-    if (windowed) {
-        std::string why;
-        WindowOptions options;
-        options.vsync = false;
-        auto window = WindowBackend::Open(*w, options, &why);
-        if (!window) ADD_FAILURE() << why;
-        else w->SetBackend(std::move(window));
-    }
-    auto content = JsonContent::Open(std::string(BUSYDAY_TEST_FIXTURES) + "/window");
+    std::string why;
+    options.vsync = false;
+    auto window = WindowBackend::Open(*w, options, &why);
+    if (!window) ADD_FAILURE() << why;
+    else w->SetBackend(std::move(window));
+    w->SetSceneSource(JsonContent::Open(contentDir));
+    return w;
+}
+
+std::unique_ptr<World> WindowTest::MakeWorld(const std::string& scene, bool windowed) {
+    const std::string dir = std::string(BUSYDAY_TEST_FIXTURES) + "/window";
+    std::unique_ptr<World> w = windowed ? OpenWindowed(dir) : std::make_unique<World>();
+    auto content = JsonContent::Open(dir);
     w->SetSceneSource(content);
     w->LoadSceneNow(content->SceneIndex(scene));
     EXPECT_EQ(w->SceneName(), scene);

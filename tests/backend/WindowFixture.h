@@ -26,7 +26,11 @@ protected:
     void SetUp() override;
     // A world on the fixture content at `scene`, headless, or with a window when `windowed`.
     std::unique_ptr<World> MakeWorld(const std::string& scene, bool windowed);
+    // A world with a window (no vsync, and `options` otherwise) reading scenes from `contentDir`;
+    // no scene is loaded yet, so a test can store settings first. A window that cannot open fails the test.
+    std::unique_ptr<World> OpenWindowed(const std::string& contentDir, WindowOptions options = {});
     WindowBackend& Window(World& w) { return static_cast<WindowBackend&>(w.GetBackend()); }
+    static bool Windowed(World& w) { return dynamic_cast<WindowBackend*>(&w.GetBackend()) != nullptr; }
     // Window pixels of the centre of the UI element at `path`.
     Vec2 PointOf(World& w, const std::string& path);
     // Pumps the window's events between frames, as the play loop does, then runs n frames.
