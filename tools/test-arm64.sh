@@ -5,8 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-# With ARM64_TARGETS naming a few programs, the others were not built: their placeholders are skipped.
-ctest --preset arm64 -j "$jobs" -E '_NOT_BUILT$'
+# With ARM64_TARGETS naming a few programs, the others were not built: their placeholders are skipped,
+# and so are the fuzz targets' regression runs whose program is not there.
+skip='_NOT_BUILT$'
+for t in scene feed store driver; do
+  [ -x "build/arm64/tests/fuzz/fuzz_$t" ] || skip="$skip|^Fuzz\\.$t\\."
+done
+ctest --preset arm64 -j "$jobs" -E "$skip"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
