@@ -30,7 +30,8 @@ struct HttpTransfer {
     std::string statusLine;         // the last response's ("HTTP/1.1 404 Not Found"), redirects followed
 };
 
-// Called on the main thread only; Poll never waits.
+// Made on whichever thread loads the module (WebRequest loads it on a thread of its own), then used
+// from one thread at a time: the main thread, between frames. Poll never waits.
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
@@ -47,7 +48,8 @@ using HttpClientEntry = HttpClient* (*)();
 inline constexpr const char* kHttpClientEntry = "busyday_http_client";
 
 // A client from the web module; nullptr with the reason in `why` when the module cannot be loaded.
-// The module is looked for beside the program, then in the folder the build put it in.
+// The module is looked for beside the program, then in the folder the build put it in. Any thread;
+// the first call loads the module (libcurl's libraries take some milliseconds to load and bind).
 std::unique_ptr<HttpClient> LoadHttpClient(std::string* why);
 // Where the module is (empty: the places above). For clients loaded afterwards.
 void SetWebModulePath(const std::string& path);

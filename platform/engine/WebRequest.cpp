@@ -1,9 +1,11 @@
 #include "platform/engine/WebRequest.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -34,26 +36,31 @@ std::string Seconds(double s) {
 void SetWebRequestLimits(const WebRequestLimits& limits) { Limits() = limits; }
 WebRequestLimits GetWebRequestLimits() { return Limits(); }
 
-// One running download: what the HTTP client fills in, and the request it is for.
+// One download: what the HTTP client fills in, and the request it is for.
 struct WebRequest::Transfer {
     class TransferLoop* loop = nullptr;
     std::shared_ptr<WebRequest> request;
     WebRequestLimits limits;
     HttpTransfer http;
+    bool begun = false;   // handed to the client (not while the client is still loading)
 };
 
-// The world's transfers, moved on without waiting once per frame by the HTTP client, which is loaded
-// with the web module when the world first fetches something.
+// The world's transfers, moved on without waiting once per frame by the HTTP client. The client comes
+// from the web module, which the world's first request starts loading on a thread of its own: the
+// game's first scenes fetch in their first frame, and that frame does not wait for libcurl and its
+// libraries to load (a few milliseconds) any more than it waits for the network. Requests made
+// meanwhile begin in the first frame after the client is there.
 class TransferLoop : public WorldSystem {
 public:
     explicit TransferLoop(World& world) : world_(world) {}
     ~TransferLoop() override {
         // The world is going away: whoever still holds a request sees it end.
         while (!transfers_.empty()) End(transfers_.front().get(), "aborted");
+        // A load still running is waited for by the future's destructor (the module stays loaded).
     }
 
     void Begin(const std::shared_ptr<WebRequest>& request) {
-        if (!client_ && !Connect()) {
+        if (!missing_.empty()) {
             request->Finish(missing_);
             return;
         }
@@ -70,12 +77,22 @@ public:
         h.totalSeconds = limits.totalSeconds;
         h.body = &request->body_;
         request->transfer_ = t.get();
-        client_->Begin(h);
+        if (client_) {
+            client_->Begin(h);
+            t->begun = true;
+        } else if (!loading_.valid()) {
+            loading_ = std::async(std::launch::async, [] {
+                Loaded loaded;
+                loaded.client = LoadHttpClient(&loaded.why);
+                return loaded;
+            });
+        }
         transfers_.push_back(std::move(t));
     }
 
     void BeforeRoutines() override {
-        if (!client_ || transfers_.empty()) return;
+        if (transfers_.empty()) return;
+        if (!client_ && !Connected()) return;
         client_->Poll();
         // Completing erases from the list: walk a copy of what ended.
         std::vector<WebRequest::Transfer*> ended;
@@ -87,7 +104,7 @@ public:
     }
 
     void End(WebRequest::Transfer* t, std::string error) {
-        if (!t->http.done) client_->Cancel(t->http);
+        if (t->begun && !t->http.done) client_->Cancel(t->http);
         std::shared_ptr<WebRequest> request = t->request;
         request->transfer_ = nullptr;
         auto it = std::find_if(transfers_.begin(), transfers_.end(), [t](auto& p) { return p.get() == t; });
@@ -98,16 +115,28 @@ public:
     int InFlight() const { return static_cast<int>(transfers_.size()); }
 
 private:
-    // Loads the client once per world; a world that cannot have one says so once and fails every
-    // request with the reason, as it would a request the network refused.
-    bool Connect() {
-        if (!missing_.empty()) return false;
+    struct Loaded {
+        std::unique_ptr<HttpClient> client;
         std::string why;
-        client_ = LoadHttpClient(&why);
-        if (client_) return true;
-        missing_ = "no web requests: " + why;
-        world_.Error(missing_);
-        return false;
+    };
+
+    // Whether the client has arrived; then the waiting requests begin. A world that cannot have one
+    // says so once and fails every request with the reason, as it would a request the network refused.
+    bool Connected() {
+        if (!loading_.valid() || loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        Loaded loaded = loading_.get();
+        if (!loaded.client) {
+            missing_ = "no web requests: " + loaded.why;
+            world_.Error(missing_);
+            while (!transfers_.empty()) End(transfers_.front().get(), missing_);
+            return false;
+        }
+        client_ = std::move(loaded.client);
+        for (auto& t : transfers_) {
+            client_->Begin(t->http);
+            t->begun = true;
+        }
+        return true;
     }
 
     void Complete(WebRequest::Transfer* t) {
@@ -150,8 +179,9 @@ private:
     }
 
     World& world_;
+    std::future<Loaded> loading_;   // the client on its way; empty before the first request and after
     std::unique_ptr<HttpClient> client_;
-    std::string missing_;   // why there is no client, once loading it failed
+    std::string missing_;           // why there is no client, once loading it failed
     std::vector<std::unique_ptr<WebRequest::Transfer>> transfers_;
 };
 

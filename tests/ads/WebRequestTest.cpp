@@ -38,8 +38,10 @@ TEST_F(WebRequestTest, WithoutTheWebModuleRequestsEndWithTheReason) {
     SetWebModulePath("/nonexistent/libbusyday_web.so");
     std::vector<std::shared_ptr<WebRequest>> requests;
     for (int i = 0; i < 2; ++i) requests.push_back(WebRequest::Start(world_, server.Base() + "/feed.xml", WebRequest::Kind::Text));
-    Frames(3);
+    EXPECT_FALSE(requests[0]->Done()) << "the module loads on a thread of its own";
+    ASSERT_TRUE(FramesUntil([&] { return requests[1]->Done(); }));
     SetWebModulePath("");
+    requests.push_back(WebRequest::Start(world_, server.Base() + "/feed.xml", WebRequest::Kind::Text));
     for (auto& r : requests) {
         EXPECT_TRUE(r->Done());
         EXPECT_NE(r->Error().find("cannot load the web module"), std::string::npos) << r->Error();
