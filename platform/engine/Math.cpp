@@ -197,8 +197,6 @@ Vec3 Quat::EulerAngles() const {
             WrapDegrees(roll * mathf::Rad2Deg)};
 }
 
-Quat Quat::Euler(Vec3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
-
 Quat Quat::Euler(float x, float y, float z) {
     // Scripts that turn things at a steady speed ask for the same small turn many times a frame
     // (every spinner, every frame at a fixed step): the last answer is kept, keyed by the exact bits

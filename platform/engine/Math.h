@@ -181,6 +181,8 @@ inline Quat Quat::Normalized() const {
     return {x / length, y / length, z / length, w / length};
 }
 
+inline Quat Quat::Euler(Vec3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+
 inline float Dot(Quat a, Quat b) { return Quat::Dot(a, b); }
 inline Quat Slerp(Quat a, Quat b, float t) { return Quat::Slerp(a, b, t); }
 inline Quat SlerpUnclamped(Quat a, Quat b, float t) { return Quat::SlerpUnclamped(a, b, t); }
