@@ -2,7 +2,9 @@
 // build's own content. The way is the walking mesh's path between the level's own places (what a
 // player is led along); across it, at every step, rays at the heights of her body measure the free
 // width, and it has to take her capsule and what she carries turned a little off the way, with a
-// margin each side for a player's line.
+// margin each side for a player's line. Beside the way, a gap between two pieces of furniture or
+// walls is either a join she cannot sink into or as wide as the way must be: a pocket in between
+// is where a player steering round a table corner gets pressed in and stops.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
