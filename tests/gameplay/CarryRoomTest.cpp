@@ -1,7 +1,7 @@
 // Room to carry: the ways the mother takes with a box or the cart leave her room to pass, on the
 // build's own content. The way is the walking mesh's path between the level's own places (what a
-// player is led along); across it, at every step, rays at the heights of her body measure the free
-// width, and it has to take her capsule and what she carries turned a little off the way, with a
+// player is led along); at every step of it, the nearest solids on either side of her at the heights
+// of her body give the free width, and it has to take her capsule and what she carries turned a little off the way, with a
 // margin each side for a player's line. Beside the way, a gap between two pieces of furniture or
 // walls is either a join she cannot sink into or as wide as the way must be: a pocket in between
 // is where a player steering round a table corner gets pressed in and stops.
@@ -16,6 +16,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsQueries.h"
+#include "platform/vehicle/VehicleController.h"
 #include "tests/gameplay/GameplayWorld.h"
 
 namespace bd {
@@ -24,6 +25,7 @@ namespace {
 constexpr float kMargin = 0.15f;       // each side: nobody walks a doorway's exact middle
 constexpr float kOffTheWay = 20.0f;    // degrees she may be turned off the way while passing
 constexpr float kEndsSkipped = 1.2f;   // metres at each end of a leg: she stands at the place itself
+constexpr float kBody = 1.025f, kHalfBody = 0.675f;   // her body above the floor: from her step (0.35) to her head
 
 struct Narrowest {
     float width = 1e9f;
@@ -50,24 +52,35 @@ float WidthNeeded(float r, Footprint f, float degrees) {
 
 class CarryRoomTest : public test::GameplayWorld {
 protected:
-    // The free width across the way at `p`, the way heading `ahead`: the narrowest of a few cuts
-    // turned about the square one (a doorway crossed at a slant is as narrow as its square cut).
-    float WidthAcross(Vec3 p, Vec3 ahead) {
-        float narrowest = 1e9f;
-        for (float turn = -45; turn <= 45; turn += 15) {
-            Vec3 side = Quat::AngleAxis(90 + turn, Vec3::Up()) * ahead;
-            float width = 0;
-            for (Vec3 d : {side, side * -1.0f}) {
-                float free = kReach;
-                for (float h : {0.35f, 0.8f, 1.25f, 1.7f}) {   // above her step height, up to her head
-                    RaycastHit hit;
-                    if (Raycast(world, p + Vec3(0, h, 0), d, kReach, &hit)) free = std::min(free, hit.distance);
-                }
-                width += free;
+    // The free width at `p`: from the nearest solid beside her to the nearest one on her other side,
+    // at the heights of her body (above her step, up to her head). Where the way crosses a doorway
+    // these are its two sides, whatever the slant. Rays would slip past a thin wall's end.
+    float WidthAt(Vec3 p) {
+        struct Near {
+            float distance = 1e9f;
+            Vec3 towards;
+        };
+        std::vector<Near> around;
+        for (ColliderShape s : solids_) {
+            if (s.kind != ShapeKind::Box) {   // a post or a tree: its bounds are near enough
+                Bounds b = s.WorldBounds();
+                s.center = b.center, s.halfExtents = b.extents, s.rotation = Quat::Identity();
             }
-            narrowest = std::min(narrowest, width);
+            // Her body's middle height, clamped into the box: its nearest point to her, laid flat.
+            Vec3 l = s.rotation.Inverse() * (p + Vec3(0, kBody, 0) - s.center);
+            if (std::fabs(l.y) > s.halfExtents.y + kHalfBody) continue;   // wholly under her step or over her head
+            Vec3 c(std::clamp(l.x, -s.halfExtents.x, s.halfExtents.x), 0, std::clamp(l.z, -s.halfExtents.z, s.halfExtents.z));
+            Vec3 flat = s.rotation * Vec3(c.x - l.x, 0, c.z - l.z);
+            flat.y = 0;
+            around.push_back({flat.Magnitude(), flat.Magnitude() > 1e-4f ? flat.Normalized() : Vec3()});
         }
-        return narrowest;
+        if (around.empty()) return 1e9f;
+        const Near& first = *std::min_element(around.begin(), around.end(),
+                                              [](const Near& a, const Near& b) { return a.distance < b.distance; });
+        float other = 1e9f;
+        for (const Near& n : around)
+            if (Dot(n.towards, first.towards) < -0.5f) other = std::min(other, n.distance);   // within 60 degrees of opposite
+        return first.distance + other;
     }
 
     Narrowest AlongPath(Vec3 from, Vec3 to, std::vector<Vec3>* way = nullptr) {
@@ -86,12 +99,11 @@ protected:
             Vec3 flat(e.x - s.x, 0, e.z - s.z);
             float length = flat.Magnitude();
             if (length < 1e-3f) continue;
-            Vec3 ahead = flat / length;
             for (float t = 0; t < length; t += 0.1f, walked += 0.1f) {
                 if (walked < kEndsSkipped || walked > total - kEndsSkipped) continue;
                 Vec3 p = s + (e - s) * (t / length);
                 if (way) way->push_back(p);
-                float w = WidthAcross(p, ahead);
+                float w = WidthAt(p);
                 if (w < n.width) n = {w, p};
             }
         }
@@ -181,7 +193,7 @@ protected:
         return found;
     }
 
-    static constexpr float kReach = 8;
+    std::vector<ColliderShape> solids_;   // the level's static geometry, taken once the level is open
     static constexpr float kNear = 3;       // metres from the way: what she may brush past or turn into
     static constexpr float kFacing = 0.15f; // faces overlapping this much make a gap (a wall's end is 0.2)
     static constexpr float kJoin = 0.02f;   // a gap she sinks less deep into is a join
@@ -192,6 +204,7 @@ struct Route {
     int level;              // counted from 0
     const char* load;       // under "Mother": what she carries
     std::vector<const char*> places;   // in the order she carries it between them
+    std::vector<const char*> standing; // switched on by earlier steps, there by the time she carries
 };
 
 // Catches a doorway, a table, a parked car or a shelf that leaves the mother carrying a box or
@@ -200,14 +213,15 @@ TEST_F(CarryRoomTest, TheWaysSheCarriesOnAreWideEnough) {
     const Route routes[] = {
         {"boxes from the garage to the bedroom", 2, "Box",
          {"Levels/Level2/Boxes/Pick0", "Levels/Level2/Boxes/Drop0", "Levels/Level2/Boxes/Pick1",
-          "Levels/Level2/Boxes/Drop1", "Levels/Level2/Boxes/Pick2", "Levels/Level2/Boxes/Drop2"}},
+          "Levels/Level2/Boxes/Drop1", "Levels/Level2/Boxes/Pick2", "Levels/Level2/Boxes/Drop2"},
+         {"Levels/Level2/GarageCar"}},
         {"the cart from the shelves to the car", 3, "Cart",
-         {"Levels/Level3/Markers/M5", "Levels/Level3/Markers/M6", "Levels/Level3/Markers/M7"}},
+         {"Levels/Level3/Markers/M5", "Levels/Level3/Markers/M6", "Levels/Level3/Markers/M7"},
+         {"Levels/Level3/MarketCar"}},
     };
     for (const Route& r : routes) {
         SCOPED_TRACE(r.what);
         Open(r.level);
-        SceneObject& mother = Obj("Mother");
         CharacterController& cc = Get<CharacterController>("Mother");
         // What she carries, from the objects she shows it with (they have no colliders of their own).
         SceneObject& load = Obj(std::string("Mother/") + r.load);
@@ -225,9 +239,13 @@ TEST_F(CarryRoomTest, TheWaysSheCarriesOnAreWideEnough) {
         float needed = 0;
         for (float deg = 0; deg <= kOffTheWay; deg += 1) needed = std::max(needed, WidthNeeded(cc.radius, f, deg));
         needed += 2 * kMargin;
-        // Out of the way of the rays.
-        mother.SetPosition({0, -50, 0});
+        for (const char* p : r.standing) Obj(p).SetActive(true);
         Frames(1);
+        solids_ = CollectStaticShapes(world);
+        // Parked cars are bodies, not scenery, but she pushes the cart past them all the same.
+        for (VehicleController* v : world.FindObjectsOfType<VehicleController>())
+            if (v->Object().ActiveInHierarchy())
+                if (auto* body = v->Object().GetComponent<BoxCollider>(); body && body->Enabled()) solids_.push_back(body->WorldShape());
         std::vector<Vec3> way;
         for (size_t i = 1; i < r.places.size(); ++i) {
             SCOPED_TRACE(std::string(r.places[i - 1]) + " to " + r.places[i]);
