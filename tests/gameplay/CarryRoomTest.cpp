@@ -1,8 +1,8 @@
 // Room to carry: the ways the mother takes with a box or the cart leave her room to pass, on the
 // build's own content. The way is the walking mesh's path between the level's own places (what a
-// player is led along); at every step of it, the nearest solids on either side of her at the heights
-// of her body give the free width, and it has to take her capsule and what she carries turned a little off the way, with a
-// margin each side for a player's line. Beside the way, a gap between two pieces of furniture or
+// player is led along); at every step of it, the nearest solids on either side of her at the
+// heights of her body give the free width, and it has to take her capsule and what she carries
+// turned a little off the way, with a margin each side for a player's line. Beside the way, a gap between two pieces of furniture or
 // walls is either a join she cannot sink into or as wide as the way must be: a pocket in between
 // is where a player steering round a table corner gets pressed in and stops.
 #include <algorithm>
