@@ -21,6 +21,9 @@ bool Linecast(World& world, Vec3 from, Vec3 to, RaycastHit* hit) {
     return PhysicsWorld::Of(world).Raycast(from, d / length, length, hit);
 }
 
+CastRegion::CastRegion(World& world, Vec3 min, Vec3 max) : world_(world) { PhysicsWorld::Of(world).BeginRegion(min, max); }
+CastRegion::~CastRegion() { PhysicsWorld::Of(world_).EndRegion(); }
+
 std::vector<ColliderShape> CollectStaticShapes(World& world) {
     std::vector<ColliderShape> out;
     std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {

@@ -154,6 +154,56 @@ void SolidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, c
 
 uint64_t KeyOf(const Entity& e) { return (uint64_t(e.SlotIndex()) << 32) | e.SlotGeneration(); }
 
+// The broadphase, counting every call that may change its trees: what a cast region gathered stays
+// right (the same leaves, in the same order) while the count stays where it was.
+struct CountingBroadphase final : btDbvtBroadphase {
+    uint64_t changes = 0;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* user, int group,
+                                   int mask, btDispatcher* dispatcher) override {
+        ++changes;
+        return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, user, group, mask, dispatcher);
+    }
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        ++changes;
+        btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+    }
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override {
+        ++changes;
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    }
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        ++changes;
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    }
+    void resetPool(btDispatcher* dispatcher) override {
+        ++changes;
+        btDbvtBroadphase::resetPool(dispatcher);
+    }
+};
+
+// A ray as the broadphase's tree walk tests it against a node's box.
+struct TreeRay {
+    btVector3 from, inverse;
+    unsigned signs[3];
+    btScalar lambdaMax;
+
+    TreeRay(const btVector3& f, const btVector3& to) : from(f) {
+        btVector3 dir = to - from;
+        inverse = btVector3(dir.x() == 0 ? BT_LARGE_FLOAT : 1 / dir.x(), dir.y() == 0 ? BT_LARGE_FLOAT : 1 / dir.y(),
+                            dir.z() == 0 ? BT_LARGE_FLOAT : 1 / dir.z());
+        signs[0] = inverse.x() < 0;
+        signs[1] = inverse.y() < 0;
+        signs[2] = inverse.z() < 0;
+        lambdaMax = dir.dot(dir);
+    }
+    // The same test, on the same numbers, as the tree walk makes at a leaf.
+    bool Crosses(const btDbvtVolume& v) const {
+        const btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax);
+    }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- bookkeeping
@@ -235,7 +285,7 @@ struct PhysicsWorld::Impl {
     World& world;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    CountingBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
 
@@ -673,6 +723,7 @@ struct PhysicsWorld::Impl {
         // passes; run those now and balance that set, which every ray cast walks.
         for (int i = 0; i < 3; ++i) broadphase.calculateOverlappingPairs(&dispatcher);
         broadphase.m_sets[1].optimizeTopDown();
+        ++broadphase.changes;
     }
 
     // ---- the step
@@ -879,6 +930,59 @@ struct PhysicsWorld::Impl {
 
     // ---- casts and moves
 
+    // Cast regions, innermost last. A region's leaves are those of both broadphase trees whose boxes
+    // meet the region's, in the order the broadphase's own ray walk visits them (its second tree
+    // after its first, the second child of a node before the first): a ray inside the region then
+    // finds, by testing just those leaves, exactly the candidates the walk would, in the same order.
+    struct Region {
+        btVector3 min, max;
+        uint64_t gathered = ~uint64_t{0};   // the broadphase's change count when the leaves were found
+        std::vector<const btDbvtNode*> leaves;
+    };
+    std::vector<Region> regions;
+    std::vector<const btDbvtNode*> walk;   // scratch
+
+    void BeginRegion(Vec3 min, Vec3 max) {
+        Region r;
+        r.min = ToBt(min);
+        r.max = ToBt(max);
+        regions.push_back(std::move(r));
+    }
+    void EndRegion() {
+        if (!regions.empty()) regions.pop_back();
+    }
+
+    void Gather(Region& r) {
+        r.leaves.clear();
+        const btDbvtVolume box = btDbvtVolume::FromMM(r.min, r.max);
+        for (const btDbvt& tree : broadphase.m_sets) {
+            if (!tree.m_root) continue;
+            walk.assign(1, tree.m_root);
+            while (!walk.empty()) {
+                const btDbvtNode* n = walk.back();
+                walk.pop_back();
+                if (!Intersect(n->volume, box)) continue;
+                if (n->isleaf()) {
+                    r.leaves.push_back(n);
+                    continue;
+                }
+                walk.push_back(n->childs[0]);
+                walk.push_back(n->childs[1]);
+            }
+        }
+        r.gathered = broadphase.changes;
+    }
+
+    // The region that holds the whole segment, its leaves up to date; nullptr when there is none.
+    Region* RegionFor(const btVector3& from, const btVector3& to) {
+        if (regions.empty()) return nullptr;
+        Region& r = regions.back();
+        for (int i = 0; i < 3; ++i)
+            if (std::min(from[i], to[i]) < r.min[i] || std::max(from[i], to[i]) > r.max[i]) return nullptr;
+        if (r.gathered != broadphase.changes) Gather(r);
+        return &r;
+    }
+
     // Rays: Bullet's broadphase finds the candidates, then each primitive is hit exactly. Bullet's own
     // ray test against large boxes drifts by centimetres and can miss, and cars drive on long roads.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
@@ -887,6 +991,7 @@ struct PhysicsWorld::Impl {
         float length = std::min(maxDistance, 1e5f);
         if (d == Vec3::Zero() || !(length > 0)) return false;
         btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
+        TreeRay ray(from, to);
         struct Candidates : btBroadphaseRayCallback {
             std::vector<const btCollisionObject*> found;
             bool process(const btBroadphaseProxy* proxy) override {
@@ -895,15 +1000,15 @@ struct PhysicsWorld::Impl {
                 return true;
             }
         } candidates;
-        btVector3 dir = to - from;
-        candidates.m_rayDirectionInverse = btVector3(dir.x() == 0 ? BT_LARGE_FLOAT : 1 / dir.x(),
-                                                     dir.y() == 0 ? BT_LARGE_FLOAT : 1 / dir.y(),
-                                                     dir.z() == 0 ? BT_LARGE_FLOAT : 1 / dir.z());
-        candidates.m_signs[0] = candidates.m_rayDirectionInverse.x() < 0;
-        candidates.m_signs[1] = candidates.m_rayDirectionInverse.y() < 0;
-        candidates.m_signs[2] = candidates.m_rayDirectionInverse.z() < 0;
-        candidates.m_lambda_max = dir.dot(dir);
-        dynamics->getBroadphase()->rayTest(from, to, candidates);
+        if (Region* region = RegionFor(from, to)) {
+            for (const btDbvtNode* leaf : region->leaves)
+                if (ray.Crosses(leaf->volume)) candidates.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+        } else {
+            candidates.m_rayDirectionInverse = ray.inverse;
+            for (int i = 0; i < 3; ++i) candidates.m_signs[i] = ray.signs[i];
+            candidates.m_lambda_max = ray.lambdaMax;
+            dynamics->getBroadphase()->rayTest(from, to, candidates);
+        }
 
         float best = length;
         Vec3 bestNormal;
@@ -1129,6 +1234,8 @@ void PhysicsWorld::Add(RigidBody& body) { impl_->Add(body); }
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
     return impl_->Raycast(origin, direction, maxDistance, hit);
 }
+void PhysicsWorld::BeginRegion(Vec3 min, Vec3 max) { impl_->BeginRegion(min, max); }
+void PhysicsWorld::EndRegion() { impl_->EndRegion(); }
 Vec3 PhysicsWorld::MoveCharacter(CharacterController& controller, Vec3 delta) { return impl_->MoveCharacter(controller, delta); }
 Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics->getGravity()); }
 void PhysicsWorld::SetGravity(Vec3 g) { impl_->dynamics->setGravity(ToBt(g)); }

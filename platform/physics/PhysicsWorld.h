@@ -32,6 +32,9 @@ public:
     void Add(RigidBody& body);
 
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit);
+    // See CastRegion; regions nest, and the innermost one is used.
+    void BeginRegion(Vec3 min, Vec3 max);
+    void EndRegion();
     Vec3 MoveCharacter(CharacterController& controller, Vec3 delta);
     Vec3 Gravity() const;
     void SetGravity(Vec3 g);

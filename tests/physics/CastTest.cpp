@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tests/physics/PhysicsFixture.h"
 
@@ -140,6 +143,89 @@ TEST_F(CastTest, RaysOnVeryLargeBoxesAndRoundShapesAreExact) {
         EXPECT_EQ(hit.collider->Object().Name(), c.name);
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
     }
+}
+
+// A cast region must change no cast's result, only how its candidates are found: the same collider,
+// distance and normal, to the bit, for rays inside it and rays leaving it; also right after the
+// scene changed under it (a moved, added or switched-off collider). Two slabs whose tops meet the
+// same rays at the same distance show that ties are settled as without a region.
+TEST_F(CastTest, CastRegionsChangeNoResult) {
+    for (int i = 0; i < 100; ++i) {   // enough fixed colliders for the batched, balanced tree
+        float x = float(i % 10) * 3 - 15, z = float(i / 10) * 3 - 15;
+        SceneObject& o = Box("Post " + std::to_string(i), {x, 0.5f + 0.1f * float(i % 7), z}, {0.8f, 1 + 0.2f * float(i % 5), 0.6f});
+        o.SetEulerAngles({0, float(i * 17 % 90), 0});
+    }
+    Box("Slab A", {2, 0.05f, 2}, {3, 0.1f, 3});
+    SceneObject& slabB = Box("Slab B", {3, 0.05f, 3}, {3, 0.1f, 3});
+    SceneObject& post = *world.Find("Post 44");
+    SceneObject& ball = world.CreateObject("Ball");
+    ball.SetPosition({-1, 1, 1});
+    ball.AddComponent<SphereCollider>().radius = 0.7f;
+    SceneObject& cart = Box("Cart", {1, 0.6f, -2}, {1.2f, 1, 2});   // a kinematic body with a part
+    cart.AddComponent<RigidBody>().isKinematic = true;
+    Box("Cart Handle", {1, 1.4f, -3.2f}, {1, 0.2f, 0.2f}).SetParent(&cart);
+    Step(4);   // the fixed colliders settle into the broadphase's tree of still ones
+
+    struct Ray {
+        Vec3 origin, dir;
+        float length;
+    };
+    std::vector<Ray> rays;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 200; ++i) {
+        Vec3 o(next() * 12 - 6, next() * 3, next() * 12 - 6);
+        Vec3 d(next() * 2 - 1, next() * 2 - 1.2f, next() * 2 - 1);
+        rays.push_back({o, d, 0.3f + next() * 9});   // some leave the region below
+    }
+    for (float x = 2.5f; x < 3.6f; x += 0.25f) rays.push_back({{x, 2, x}, Vec3::Down(), 3});   // onto both slabs
+
+    auto castAll = [&] {
+        std::vector<std::string> out;
+        for (const Ray& r : rays) {
+            RaycastHit h;
+            if (!Raycast(world, r.origin, r.dir, r.length, &h)) {
+                out.push_back("-");
+                continue;
+            }
+            char line[200];
+            std::snprintf(line, sizeof line, "%s %a %a %a %a", h.collider->Object().Name().c_str(), h.distance, h.normal.x,
+                          h.normal.y, h.normal.z);
+            out.push_back(line);
+        }
+        return out;
+    };
+    auto changeScene = [&](int round) {
+        if (round == 0) post.SetPosition({0, 0.5f, 0});
+        if (round == 1) Box("Newcomer", {-2, 1, -1}, {1, 2, 1});
+        if (round == 2) slabB.SetActive(false);
+        if (round == 3) cart.SetPosition({-1, 0.6f, -1});
+    };
+
+    // Each round casts through the region (whose colliders were found before the last change), then
+    // without it in the same scene: a region far away hides it, as only the innermost one counts.
+    int hits = 0, ties = 0;
+    CastRegion region(world, {-6, -1, -6}, {6, 4, 6});
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(testing::Message() << "after " << round << " scene changes");
+        std::vector<std::string> got = castAll(), plain;
+        {
+            CastRegion elsewhere(world, {100, 100, 100}, {101, 101, 101});
+            plain = castAll();
+        }
+        for (size_t i = 0; i < rays.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "ray " << i);
+            EXPECT_EQ(got[i], plain[i]);
+            hits += got[i] != "-";
+            ties += got[i].rfind("Slab B", 0) == 0;
+        }
+        changeScene(round);
+    }
+    EXPECT_GT(hits, 400);   // the rays do meet things
+    EXPECT_GT(ties, 0);     // and some are settled between the two slabs
 }
 
 // The navigation baker's view: static solid geometry only, in world space, in scene order.
