@@ -194,7 +194,9 @@ struct TreeRay {
         signs[0] = inverse.x() < 0;
         signs[1] = inverse.y() < 0;
         signs[2] = inverse.z() < 0;
-        lambdaMax = dir.dot(dir);
+        // The walk measures along `dir`, the whole segment: 1 is its end (a hair more, so that a box
+        // just touching the end still counts).
+        lambdaMax = 1.0001f;
     }
     // The same test, on the same numbers, as the tree walk makes at a leaf.
     bool Crosses(const btDbvtVolume& v) const {

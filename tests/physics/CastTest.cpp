@@ -34,6 +34,8 @@ const RayCase kRays[] = {
     {"up into the sky", {0, 1, 0}, {0, 1, 0}, 100, nullptr, 0},
     {"forward into the wall", {0, 1, 0}, {0, 0, 1}, 100, "Wall", 4.5f},
     {"unnormalised direction", {0, 1, 0}, {0, 0, 7}, 100, "Wall", 4.5f},
+    {"short, the wall near its end", {0, 1, 4.2f}, {0, 0, 1}, 0.5f, "Wall", 0.3f},
+    {"short, the wall just past its end", {0, 1, 4.2f}, {0, 0, 1}, 0.29f, nullptr, 0},
     {"through a trigger", {0, 10, -5}, {0, -1, 0}, 100, "Ground", 10},
     {"from inside the wall", {0, 2, 5}, {0, -1, 0}, 100, "Ground", 2},
     {"no direction", {0, 10, 0}, {0, 0, 0}, 100, nullptr, 0},
@@ -42,7 +44,8 @@ const RayCase kRays[] = {
     {"from inside a controller", {3, 6, 0}, {0, -1, 0}, 100, "Ground", 6},
 };
 
-// Catches hits on triggers, on the collider the ray starts in, and beyond the length.
+// Catches hits on triggers, on the collider the ray starts in, beyond the length, and misses near
+// the end of rays shorter than a metre.
 TEST_F(CastTest, RaysHitTheNearestSolidCollider) {
     for (const RayCase& c : kRays) {
         SCOPED_TRACE(c.what);
