@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -17,6 +18,7 @@
 namespace bd {
 
 class Button;
+class Camera;
 class CheckpointCube;
 class CrossPromo;
 class EnemyAI;
@@ -24,6 +26,7 @@ class Intertact_time;
 class Joystick;
 class Manager;
 class NavMesh;
+class StepHint;
 
 namespace autoplay {
 
@@ -67,6 +70,23 @@ struct SightFigures {
     double longestBlocked = 0;   // seconds in a row out of sight
     double longestStill = 0;     // seconds in a row she stood still while a key or the stick was held
     double blockedFor = 0, stillFor = 0;   // the current runs
+};
+
+// A scene lookup kept while no object or component came, went or was switched (the change epoch):
+// the bot looks for the main camera and the hint line every frame, and walking every object for
+// them each time cost a tenth of a run.
+template <class T>
+struct KeptLookup {
+    Ref<T> found;
+    uint64_t epoch = ~uint64_t{0};
+    template <class Find>
+    T* Get(Find find) {
+        if (epoch != SceneObject::ChangeEpoch()) {
+            found = find();
+            epoch = SceneObject::ChangeEpoch();
+        }
+        return found.Get();
+    }
 };
 
 struct LevelResult {
@@ -121,6 +141,7 @@ private:
     Button* ShownRunning(const std::vector<Button*>& shown, const std::string& method, const SceneObject* under = nullptr) const;
     void Press(Button& b, double hold = 0);
     void Watch();
+    Camera* TheCamera();   // the main camera
     bool InsideSolid(Vec3 p, const SceneObject* car);
     bool ClearLine(Vec3 from, Vec3 to, const SceneObject& subject);
     bool SightHolds(const SightFigures& f) const;
@@ -168,6 +189,8 @@ private:
     long guideStep_ = -1;        // the step seen at the last check, and the one the hint was taken at
     long hintStep_ = -1;
     std::string stepHint_;
+    KeptLookup<StepHint> hintLine_;
+    KeptLookup<Camera> camera_;
 
     Aim aim_ = Aim::None;
     Ref<SceneObject> target_;
@@ -195,6 +218,7 @@ private:
 
     // Sight measurements.
     std::vector<ColliderShape> solids_;   // the level's static geometry, taken again now and then
+    std::vector<std::pair<Vec3, Vec3>> solidBoxes_;   // their boxes (lowest, highest corner)
     double solidsAt_ = -1;
     Vec3 lastBody_;
     bool lastBodyValid_ = false;

@@ -45,13 +45,27 @@ bool Under(const SceneObject& o, const SceneObject& root) {
 
 }  // namespace
 
+Camera* Bot::TheCamera() {
+    return camera_.Get([this] { return MainCamera(w_); });
+}
+
 bool Bot::InsideSolid(Vec3 p, const SceneObject* car) {
     if (now_ - solidsAt_ >= kSolidsEvery || solidsAt_ < 0) {
         solids_ = CollectStaticShapes(w_);
         solidsAt_ = now_;
+        // Each shape's box, a millimetre wider than the shape: most shapes are far away, and this
+        // settles them without the shape's own test.
+        solidBoxes_.clear();
+        for (const ColliderShape& s : solids_) {
+            Bounds b = s.WorldBounds();
+            solidBoxes_.push_back({b.Min() - Vec3(1e-3f, 1e-3f, 1e-3f), b.Max() + Vec3(1e-3f, 1e-3f, 1e-3f)});
+        }
     }
-    for (const ColliderShape& s : solids_)
-        if (Inside(s, p)) return true;
+    for (size_t i = 0; i < solids_.size(); ++i) {
+        const auto& [lo, hi] = solidBoxes_[i];
+        if (p.x < lo.x || p.y < lo.y || p.z < lo.z || p.x > hi.x || p.y > hi.y || p.z > hi.z) continue;
+        if (Inside(solids_[i], p)) return true;
+    }
     // The car is no static geometry (a kinematic body), but a view from inside it shows nothing.
     if (car && car->ActiveInHierarchy())
         if (auto* box = car->GetComponent<BoxCollider>(); box && box->Enabled() && Inside(box->WorldShape(), p)) return true;
@@ -102,7 +116,7 @@ void Bot::Watch() {
     ++f.frames;
     bool seen = false;
     const char* why = "no camera";
-    if (Camera* cam = MainCamera(w_)) {
+    if (Camera* cam = TheCamera()) {
         const SceneObject& c = cam->Object();
         Vec3 to = mark - c.Position();
         float z = Dot(to, c.Forward()), x = Dot(to, c.Right()), y = Dot(to, c.Up());
@@ -123,7 +137,7 @@ void Bot::Watch() {
     } else {
         if (f.blockedFor < kLongestBlocked && f.blockedFor + dt >= kLongestBlocked)
             Trace(std::string(driving ? "the car" : "the mother") + " at " + Where(mark) + " is " + why + blockerNote_ + " of " +
-                  (MainCamera(w_) ? MainCamera(w_)->Object().Path() + " at " + Where(MainCamera(w_)->Object().Position()) : ""));
+                  (TheCamera() ? TheCamera()->Object().Path() + " at " + Where(TheCamera()->Object().Position()) : ""));
         f.blockedFor += dt;
         f.longestBlocked = std::max(f.longestBlocked, f.blockedFor);
     }
