@@ -708,6 +708,7 @@ struct PhysicsWorld::Impl {
     void AddPendingFixed() {
         if (pendingFixed.empty()) return;
         constexpr size_t kBatch = 64;
+        constexpr int kTopDownGroup = 8;
         const bool batch = pendingFixed.size() >= kBatch;
         if (batch) {
             uint64_t seed = 0x9e3779b97f4a7c15ull;
@@ -722,9 +723,11 @@ struct PhysicsWorld::Impl {
         pendingFixed.clear();
         if (!batch) return;
         // The broadphase moves proxies that stay still into its set of fixed ones over its next
-        // passes; run those now and balance that set, which every ray cast walks.
+        // passes; run those now and balance that set, which every ray cast walks. Split all the way
+        // down to a few leaves: the library's default leaves groups of 128 to a pairing pass that
+        // takes the cube of their number, three quarters of a 10,000-zone scene's first frame.
         for (int i = 0; i < 3; ++i) broadphase.calculateOverlappingPairs(&dispatcher);
-        broadphase.m_sets[1].optimizeTopDown();
+        broadphase.m_sets[1].optimizeTopDown(kTopDownGroup);
         ++broadphase.changes;
     }
 
