@@ -167,9 +167,15 @@ struct CountingBroadphase final : btDbvtBroadphase {
         ++changes;
         btDbvtBroadphase::destroyProxy(proxy, dispatcher);
     }
+    // A box that still fits the leaf's margin (most moves of a car or a walker) leaves the trees as
+    // they were: the same leaf with the same volume in the same set.
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override {
-        ++changes;
+        auto* p = static_cast<btDbvtProxy*>(proxy);
+        const btDbvtNode* leaf = p->leaf;
+        const btDbvtVolume before = leaf->volume;
+        const bool fixedSet = p->stage == STAGECOUNT;
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        if (fixedSet || p->leaf != leaf || NotEqual(p->leaf->volume, before)) ++changes;
     }
     void calculateOverlappingPairs(btDispatcher* dispatcher) override {
         ++changes;

@@ -206,13 +206,14 @@ TEST_F(CastTest, CastRegionsChangeNoResult) {
         if (round == 1) Box("Newcomer", {-2, 1, -1}, {1, 2, 1});
         if (round == 2) slabB.SetActive(false);
         if (round == 3) cart.SetPosition({-1, 0.6f, -1});
+        if (round == 4) cart.SetPosition({-1, 0.61f, -1.01f});   // within the broadphase's margin
     };
 
     // Each round casts through the region (whose colliders were found before the last change), then
     // without it in the same scene: a region far away hides it, as only the innermost one counts.
     int hits = 0, ties = 0;
     CastRegion region(world, {-6, -1, -6}, {6, 4, 6});
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(testing::Message() << "after " << round << " scene changes");
         std::vector<std::string> got = castAll(), plain;
         {
