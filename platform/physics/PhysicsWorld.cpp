@@ -952,6 +952,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Region> regions;
     std::vector<const btDbvtNode*> walk;   // scratch
+    std::vector<const btCollisionObject*> rayFound;   // scratch of Raycast, which never runs a script
 
     void BeginRegion(Vec3 min, Vec3 max) {
         Region r;
@@ -1004,13 +1005,14 @@ struct PhysicsWorld::Impl {
         btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
         TreeRay ray(from, to);
         struct Candidates : btBroadphaseRayCallback {
-            std::vector<const btCollisionObject*> found;
+            std::vector<const btCollisionObject*>& found;
+            explicit Candidates(std::vector<const btCollisionObject*>& f) : found(f) { found.clear(); }
             bool process(const btBroadphaseProxy* proxy) override {
                 auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 if (o->hasContactResponse()) found.push_back(o);
                 return true;
             }
-        } candidates;
+        } candidates(rayFound);
         if (Region* region = RegionFor(from, to)) {
             for (const btDbvtNode* leaf : region->leaves)
                 if (ray.Crosses(leaf->volume)) candidates.process(static_cast<const btBroadphaseProxy*>(leaf->data));
