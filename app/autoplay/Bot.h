@@ -171,6 +171,9 @@ private:
     std::vector<Ref<CrossPromo>> promos_;
     int promoScene_ = -2;
     double promoLookAt_ = 0;
+    std::vector<std::vector<Ref<Button>>> promoCloses_;   // per promotion, see PromoClose
+    uint64_t promoClosesEpoch_ = ~uint64_t{0};
+    double promoClosesFor_ = -1;
     Ref<Button> pressedOnward_;  // the last way on pressed, and when
     double pressedOnwardAt_ = 0;
 
