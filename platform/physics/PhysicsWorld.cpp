@@ -596,14 +596,15 @@ struct PhysicsWorld::Impl {
     // Every collider is looked at once per frame at most (the frame's first query or step), and
     // whenever objects, components or their activity changed; otherwise only the colliders below the
     // objects that moved since the last sync are, and the bodies (a handful, whose velocities scripts
-    // set between steps).
-    void SyncForQuery() {
+    // set between steps). A query between two steps with nothing moved leaves the bodies' velocities
+    // to the step: they change no cast or move.
+    void SyncForQuery(bool forStep = false) {
         if (SceneObject::ChangeEpoch() != syncedEpoch) return Sync();
         if (world.Frame() != syncedFrame) {
             syncedFrame = world.Frame();
             if (!SettingsUnchanged()) return Sync();
         }
-        SyncMoved();
+        SyncMoved(forStep);
     }
 
     // The once-a-frame look at every collider: the settings a script may have written directly.
@@ -642,8 +643,11 @@ struct PhysicsWorld::Impl {
     }
 
     // Only the colliders below objects that moved; anything more than a move falls back to a full sync.
-    void SyncMoved() {
+    void SyncMoved(bool forStep) {
         world.TakeMovedObjects(moved);
+        // A body's pose changes only with a move of its object (which holds its colliders, so it is
+        // watched): without one, only its velocities can have changed.
+        const bool bodyStates = forStep || !moved.empty();
         bool full = false;
         for (const Ref<SceneObject>& r : moved)
             if (SceneObject* o = r.Get(); o && !full) full = !SyncMovedBelow(*o);
@@ -659,7 +663,7 @@ struct PhysicsWorld::Impl {
                     full = true;
                     break;
                 }
-                SyncBodyState(b, *r);
+                if (bodyStates) SyncBodyState(b, *r);
             }
         AddPendingFixed();
         if (full) Sync();
@@ -740,7 +744,7 @@ struct PhysicsWorld::Impl {
     // ---- the step
 
     void Step(float dt) {
-        SyncForQuery();
+        SyncForQuery(true);
         for (auto& [s, b] : bodies)
             if (b.rb) b.velocityBeforeStep = FromBt(b.rb->getLinearVelocity());
         dynamics->stepSimulation(dt, 0, dt);
