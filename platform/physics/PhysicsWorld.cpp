@@ -1035,7 +1035,10 @@ struct PhysicsWorld::Impl {
             if (!c || (e->trigger && !e->isController)) return;
             float t;
             Vec3 n;
-            const bool synced = e->exactValid && e->role != Role::BodyPart;   // parts ride on their body
+            // A part rides on its body, which the simulation moves: its volume as of the last sync
+            // holds while its object's pose and its own settings are those it was taken at.
+            const bool synced = e->exactValid && (e->role != Role::BodyPart ||
+                                                  (e->poseVersion == c->Object().PoseVersion() && InputsOf(*c) == e->inputs));
             if (ExactRayHit(synced ? e->exact : c->WorldShape(), origin, d, &t, &n) && t >= kInsideDistance && t <= best) {
                 best = t;
                 bestNormal = n;
