@@ -390,6 +390,7 @@ struct PhysicsWorld::Impl {
     }
 
     void TakeOut(ColliderEntry& e) {
+        settingsStale = true;
         if (e.object && e.object->getBroadphaseHandle()) dynamics->removeCollisionObject(e.object.get());
         e.object.reset();
         if (e.role == Role::BodyPart) {
@@ -609,12 +610,34 @@ struct PhysicsWorld::Impl {
 
     // The once-a-frame look at every collider: the settings a script may have written directly.
     bool SettingsUnchanged() {
-        for (auto& e : colliders) {
-            if (e->dead || e->role == Role::Out) continue;
-            Collider* c = e->ref.Get();
-            if (!c || !(InputsOf(*c) == e->inputs)) return false;
+        if (settingsStale) {
+            for (auto& e : colliders) {
+                if (e->dead || e->role == Role::Out) continue;
+                Collider* c = e->ref.Get();
+                if (!c || !(InputsOf(*c) == e->inputs)) return false;
+            }
+            return true;
+        }
+        for (const WatchedSettings& w : watchedSettings) {
+            Collider* c = w.ref.Get();
+            if (!c || !(InputsOf(*c) == w.inputs)) return false;
         }
         return true;
+    }
+    // The colliders in the library and their settings as the last full sync left them, side by side
+    // for the once-a-frame look (a walk over the entries themselves reads a few times the memory).
+    // Stale once a collider went in or out since.
+    struct WatchedSettings {
+        Ref<Collider> ref;
+        ShapeInputs inputs;
+    };
+    std::vector<WatchedSettings> watchedSettings;
+    bool settingsStale = true;
+    void TakeSettings() {
+        watchedSettings.clear();
+        for (auto& e : colliders)
+            if (!e->dead && e->role != Role::Out) watchedSettings.push_back({e->ref, e->inputs});
+        settingsStale = false;
     }
     uint64_t syncedEpoch = ~uint64_t{0};
     int64_t syncedFrame = -1;
@@ -640,6 +663,7 @@ struct PhysicsWorld::Impl {
         AddPendingFixed();
         for (auto& [s, b] : bodies) SyncBody(b, *b.ref.Get());
         syncedEpoch = SceneObject::ChangeEpoch();
+        TakeSettings();
     }
 
     // Only the colliders below objects that moved; anything more than a move falls back to a full sync.

@@ -87,6 +87,30 @@ TEST_F(CastTest, SwitchedOffOrMovedCollidersCountAtOnce) {
     EXPECT_EQ(hit.collider->Object().Name(), "Late");
 }
 
+// A collider's own settings written straight into its fields (no call tells the physics) count
+// from the next frame's first cast, every time they change, and the ones of a collider that came
+// in later too.
+TEST_F(CastTest, ResizedCollidersCountFromTheNextFrame) {
+    auto& wall = *world.Find("Wall")->GetComponent<BoxCollider>();
+    auto& late = Box("Late", {0, 1, -8}, {1, 1, 1}).AddComponent<SphereCollider>();   // a second volume on it
+    late.radius = 0.1f;
+    const struct {
+        float wallDepth, lateRadius;
+        float ahead, behind;   // distances along +Z and -Z from (0, 1, 0)
+    } steps[] = {{1, 0.1f, 4.5f, 7.5f}, {3, 0.1f, 3.5f, 7.5f}, {3, 2, 3.5f, 6}, {0.5f, 2, 4.75f, 6}};
+    for (const auto& st : steps) {
+        SCOPED_TRACE(testing::Message() << "wall depth " << st.wallDepth << ", sphere radius " << st.lateRadius);
+        wall.size.z = st.wallDepth;
+        late.radius = st.lateRadius;
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Raycast(world, {0, 1, 0}, {0, 0, 1}, 20, &hit));
+        EXPECT_NEAR(hit.distance, st.ahead, 1e-3f);
+        ASSERT_TRUE(Raycast(world, {0, 1, 0}, {0, 0, -1}, 20, &hit));
+        EXPECT_NEAR(hit.distance, st.behind, 1e-3f);
+    }
+}
+
 // Our rotations and the library's agree: a long bar turned 45 degrees about Y is hit along the
 // direction our transform gives its length, and missed across it.
 TEST_F(CastTest, RotatedCollidersLieWhereTheirTransformPutsThem) {
