@@ -3,10 +3,12 @@
 // (Planning), how it gets there and what it presses (Steering), what it tells (Reporting), and the
 // loop that looks at each frame and decides (Bot).
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -222,6 +224,10 @@ private:
     // Sight measurements.
     std::vector<ColliderShape> solids_;   // the level's static geometry, taken again now and then
     std::vector<std::pair<Vec3, Vec3>> solidBoxes_;   // their boxes (lowest, highest corner)
+    std::unordered_map<int64_t, std::vector<uint32_t>> solidCells_;   // shapes by square of ground
+    std::vector<uint32_t> solidsEverywhere_;                          // shapes over many squares
+    static long SolidCell(float v);
+    static int64_t SolidCellKey(long x, long z);
     double solidsAt_ = -1;
     Vec3 lastBody_;
     bool lastBodyValid_ = false;
