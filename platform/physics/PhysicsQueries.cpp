@@ -24,6 +24,11 @@ bool Linecast(World& world, Vec3 from, Vec3 to, RaycastHit* hit) {
 CastRegion::CastRegion(World& world, Vec3 min, Vec3 max) : world_(world) { PhysicsWorld::Of(world).BeginRegion(min, max); }
 CastRegion::~CastRegion() { PhysicsWorld::Of(world_).EndRegion(); }
 
+bool SphereCast(World& world, Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
+                RaycastHit* hit) {
+    return PhysicsWorld::Of(world).SphereCast(origin, radius, direction, maxDistance, ignored, hit);
+}
+
 std::vector<ColliderShape> CollectStaticShapes(World& world) {
     std::vector<ColliderShape> out;
     // Depth first, each object before its children, in scene order; without a call or a list per

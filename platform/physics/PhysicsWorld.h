@@ -32,6 +32,8 @@ public:
     void Add(RigidBody& body);
 
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit);
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
+                    RaycastHit* hit);
     // See CastRegion; regions nest, and the innermost one is used.
     void BeginRegion(Vec3 min, Vec3 max);
     void EndRegion();
