@@ -1,5 +1,7 @@
 #include "avatar/CameraCollision.h"
 
+#include <algorithm>
+
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsQueries.h"
@@ -14,6 +16,8 @@ void CameraCollision::OnCreate() {
 
 float CameraCollision::Probe(const SceneObject& pivot, bool* blocked) {
     Vec3 desired = pivot.TransformPoint(dollyDir * maxDistance);
+    // The five lines share one box: the colliders in it are found once, not once for each line.
+    CastRegion region(GetWorld(), {pivot.Position(), desired}, std::max(probeRadius, 0.0f) + 0.05f);
     RaycastHit hit;
     *blocked = Linecast(GetWorld(), pivot.Position(), desired, &hit);
     float nearest = *blocked ? hit.distance : maxDistance;

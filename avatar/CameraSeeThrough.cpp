@@ -37,6 +37,10 @@ void CameraSeeThrough::OnAfterFrame() {
         back.y = 0;
         if (back.Magnitude() > kStep) points.push_back(feet + back.Normalized() * kStep);
     }
+    // Every line starts at the camera: one box around it and the points holds them all.
+    points.push_back(Object().Position());
+    CastRegion region(GetWorld(), points, 0.05f);
+    points.pop_back();
     for (Vec3 to : points) {
         Vec3 from = Object().Position();
         Vec3 d = to - from;

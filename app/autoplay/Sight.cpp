@@ -112,6 +112,8 @@ bool Bot::ClearLine(Vec3 from, Vec3 to, const SceneObject& subject) {
     float length = d.Magnitude();
     if (length < 1e-4f) return true;
     d = d / length;
+    // The line is cast again past each of the subject's own parts: its colliders are found once.
+    CastRegion region(w_, {from, to}, 0.05f);
     float done = 0;
     for (int i = 0; i < 16 && done < length; ++i) {
         RaycastHit h;

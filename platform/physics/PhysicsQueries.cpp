@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsQueries.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/engine/World.h"
@@ -22,6 +23,15 @@ bool Linecast(World& world, Vec3 from, Vec3 to, RaycastHit* hit) {
 }
 
 CastRegion::CastRegion(World& world, Vec3 min, Vec3 max) : world_(world) { PhysicsWorld::Of(world).BeginRegion(min, max); }
+CastRegion::CastRegion(World& world, std::span<const Vec3> points, float margin) : world_(world) {
+    Vec3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+    for (Vec3 p : points) {
+        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const Vec3 m(margin, margin, margin);
+    PhysicsWorld::Of(world).BeginRegion(lo - m, hi + m);
+}
 CastRegion::~CastRegion() { PhysicsWorld::Of(world_).EndRegion(); }
 
 bool SphereCast(World& world, Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,

@@ -2,6 +2,8 @@
 // Queries on a world's physics scene, usable at any time on the main thread (they see the scene as
 // it is at the call, not as of the last physics step). Casts ignore triggers and start outside the
 // volumes they report: a ray that begins inside a collider does not hit that collider.
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -39,6 +41,10 @@ bool SphereCast(World& world, Vec3 origin, float radius, Vec3 direction, float m
 class CastRegion {
 public:
     CastRegion(World& world, Vec3 min, Vec3 max);
+    // The box around `points` (the ends of every segment to be cast), `margin` wider on each side.
+    CastRegion(World& world, std::span<const Vec3> points, float margin);
+    CastRegion(World& world, std::initializer_list<Vec3> points, float margin)
+        : CastRegion(world, std::span<const Vec3>(points.begin(), points.size()), margin) {}
     ~CastRegion();
     CastRegion(const CastRegion&) = delete;
     CastRegion& operator=(const CastRegion&) = delete;
