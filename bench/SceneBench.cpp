@@ -66,6 +66,20 @@ void BM_GameplayLoad_Second(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayLoad_Second)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Reading and checking the gameplay scene's file, as the first load in a process does before it
+// builds anything (a later load of the unchanged file skips it).
+void BM_GameplayScene_ReadAndCheck(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        auto content = JsonContent::Open(kContent);
+        auto start = Clock::now();
+        auto problems = content->Problems(world, kGameplay);
+        state.SetIterationTime(Seconds(start, Clock::now()));
+        if (!problems.empty()) state.SkipWithError(problems.front().c_str());
+    }
+}
+BENCHMARK(BM_GameplayScene_ReadAndCheck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // ---- the micro-scene
 
 // The scene file with `zones` trigger zones: the file's own hundred, and copies of its first further

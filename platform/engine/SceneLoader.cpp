@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -28,14 +29,25 @@ std::string Join(const std::vector<std::string>& lines) {
     return out;
 }
 
-// A place in a content file: the file (relative to the content folder) and a JSON pointer.
+// A place in a content file: the file (relative to the content folder) and a JSON pointer. Every
+// field of a scene keeps one, so the file's name is shared, not copied into each.
 struct Where {
-    std::string file;
+    std::shared_ptr<const std::string> file;
     std::string pointer;
+    Where() = default;
+    Where(std::string f, std::string ptr) : file(std::make_shared<const std::string>(std::move(f))), pointer(std::move(ptr)) {}
+    Where(std::shared_ptr<const std::string> f, std::string ptr) : file(std::move(f)), pointer(std::move(ptr)) {}
     Where At(const std::string& key) const {
         std::string k;
-        for (char c : key) k += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
-        return Where{file, pointer + "/" + k};
+        k.reserve(pointer.size() + 1 + key.size());
+        k += pointer;
+        k += '/';
+        for (char c : key) {
+            if (c == '~') k += "~0";
+            else if (c == '/') k += "~1";
+            else k += c;
+        }
+        return Where{file, std::move(k)};
     }
     Where At(size_t i) const { return Where{file, pointer + "/" + std::to_string(i)}; }
 };
@@ -52,7 +64,7 @@ std::string Clip(const std::string& s, size_t cap) {
 struct ProblemList {
     std::vector<std::string> list;
     void Add(const Where& w, const std::string& what) {
-        list.push_back(Clip(w.file, 200) + ": " + (w.pointer.empty() ? "/" : Clip(w.pointer, 300)) + ": " + Clip(what, 400));
+        list.push_back(Clip(w.file ? *w.file : std::string(), 200) + ": " + (w.pointer.empty() ? "/" : Clip(w.pointer, 300)) + ": " + Clip(what, 400));
     }
 };
 
@@ -615,14 +627,21 @@ struct JsonContent::Impl {
     Parsed scratch;
 
     bool ReadJson(const std::string& file, json* out, ProblemList& p) {
-        std::ifstream in(fs::path(dir) / file);
+        const fs::path path = fs::path(dir) / file;
+        std::ifstream in(path, std::ios::binary);
         if (!in) {
             p.Add(Where{file, ""}, "cannot read the file");
             return false;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
+        // In one read when its size is known (a scene is hundreds of kilobytes).
+        std::string text;
+        std::error_code sizeError;
+        if (uintmax_t size = fs::file_size(path, sizeError); !sizeError) {
+            text.resize(size);
+            in.read(text.data(), static_cast<std::streamsize>(size));
+            text.resize(static_cast<size_t>(in.gcount()));
+        }
+        if (in.peek() != std::char_traits<char>::eof()) text.append(std::istreambuf_iterator<char>(in), {});
         if (std::string deep = NestingProblem(text); !deep.empty()) {
             p.Add(Where{file, ""}, "not accepted: " + deep);
             return false;
@@ -732,39 +751,42 @@ struct JsonContent::Impl {
             }
         }
         for (auto& [key, v] : j.items()) {
-            Where at = w.At(key);
             if (key == "template") continue;
+            // Most keys are fine: their place is spelled out only for a problem or a list below.
+            auto at = [&] { return w.At(key); };
             if (key == "name") {
                 if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find('/') != std::string::npos)
-                    p.Add(at, "expected a name without \"/\"");
+                    p.Add(at(), "expected a name without \"/\"");
                 else out.name = v.get<std::string>(), out.named = true;
             } else if (key == "tag") {
-                if (!v.is_string()) p.Add(at, "expected a text");
+                if (!v.is_string()) p.Add(at(), "expected a text");
                 else out.tag = v.get<std::string>();
             } else if (key == "active") {
-                if (!v.is_boolean()) p.Add(at, "expected true or false");
+                if (!v.is_boolean()) p.Add(at(), "expected true or false");
                 else out.active = v.get<bool>();
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 float a[3];
                 if (!ReadVec(v, 3, a, key == "rotation" ? std::numeric_limits<float>::max() : kMaxCoordinate))
-                    p.Add(at, "expected [x, y, z] of numbers" + std::string(key == "rotation" ? "" : " within +-1000000") +
+                    p.Add(at(), "expected [x, y, z] of numbers" + std::string(key == "rotation" ? "" : " within +-1000000") +
                                   ", got " + Describe(v));
                 else (key == "position" ? out.position : key == "rotation" ? out.rotation : out.scale) = Vec3{a[0], a[1], a[2]};
             } else if (key == "components") {
                 if (!v.is_array()) {
-                    p.Add(at, "expected a list of components");
+                    p.Add(at(), "expected a list of components");
                     continue;
                 }
                 std::map<const TypeInfo*, int> seen;
-                for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], at.At(i), out, merge, seen, p);
+                const Where list = at();
+                for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], list.At(i), out, merge, seen, p);
             } else if (key == "children") {
                 if (!v.is_array()) {
-                    p.Add(at, "expected a list of objects");
+                    p.Add(at(), "expected a list of objects");
                     continue;
                 }
                 // Overrides find the child of their name (the last one of it) through an index: a long
                 // list of children would otherwise be searched once per entry.
                 std::unordered_map<std::string, size_t> byName;
+                const Where list = at();
                 if (merge)
                     for (size_t k = 0; k < out.children.size(); ++k) byName[out.children[k].name] = k;
                 for (size_t i = 0; i < v.size() && !expansion.full; ++i) {
@@ -773,16 +795,16 @@ struct JsonContent::Impl {
                     if (merge && c.is_object() && c.contains("name") && c["name"].is_string() && !c.contains("template"))
                         existing = byName.find(c["name"].get<std::string>());
                     if (existing != byName.end()) {
-                        ParseObject(c, at.At(i), out.children[existing->second], true, p, stack);
+                        ParseObject(c, list.At(i), out.children[existing->second], true, p, stack);
                     } else {
                         ObjDef child;
-                        ParseObject(c, at.At(i), child, false, p, stack);
+                        ParseObject(c, list.At(i), child, false, p, stack);
                         if (merge) byName[child.name] = out.children.size();
                         out.children.push_back(std::move(child));
                     }
                 }
             } else {
-                p.Add(at, "unknown key \"" + key + "\" (expected name, tag, active, position, rotation, scale, components, children or template)");
+                p.Add(at(), "unknown key \"" + key + "\" (expected name, tag, active, position, rotation, scale, components, children or template)");
             }
         }
         if (!out.named) p.Add(w, "expected a \"name\"");
