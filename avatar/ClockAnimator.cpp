@@ -1,21 +1,25 @@
 #include "avatar/ClockAnimator.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/clock/Clock.h"
 #include "platform/engine/SceneObject.h"
 
 namespace bd {
 
-namespace {
 // A hand turned about its local z axis. The total is not wrapped by the clock's arithmetic (the hour
 // hand goes up to 720 degrees); whole turns are dropped here, in double, only so that the seconds
 // hand's large totals keep their precision in the float rotation. The direction a positive angle
 // turns is the clock model's business.
-void SetHand(SceneObject& hand, double degrees) {
-    hand.SetLocalRotation(Quat::Euler(0, 0, static_cast<float>(std::fmod(degrees, 360.0))));
+void ClockAnimator::SetHand(SceneObject& hand, double degrees, Shown& shown) {
+    const float angle = static_cast<float>(std::fmod(degrees, 360.0));
+    // Unchanged since the last turn, by this clock and by anyone else: nothing to do.
+    const Quat now = hand.LocalRotation();
+    if (shown.hand == &hand && shown.degrees == angle && std::memcmp(&now, &shown.rotation, sizeof now) == 0) return;
+    hand.SetLocalRotation(Quat::Euler(0, 0, angle));
+    shown = {&hand, angle, hand.LocalRotation()};
 }
-}  // namespace
 
 void ClockAnimator::OnFrame() {
     LocalDateTime now = DeviceClock::Now();
@@ -30,9 +34,9 @@ void ClockAnimator::OnFrame() {
         m = now.minute;
         s = now.second;
     }
-    SetHand(*hours, h * hoursToDegrees);
-    SetHand(*minutes, m * minutesToDegrees);
-    SetHand(*seconds, s * secondsToDegrees);
+    SetHand(*hours, h * hoursToDegrees, shown_[0]);
+    SetHand(*minutes, m * minutesToDegrees, shown_[1]);
+    SetHand(*seconds, s * secondsToDegrees, shown_[2]);
 }
 
 REGISTER_SCRIPT(ClockAnimator, BD_FIELDS(hours, minutes, seconds, analog), BD_METHODS())

@@ -68,6 +68,25 @@ TEST_F(ClockTest, ThePausedGameStillShowsTheRealTime) {
     EXPECT_NEAR(Hand(clock.hours), 60, 1e-3f);
 }
 
+// A hand left alone while the time stands still is not turned again, but one turned by anything
+// else in the meantime, or a new hand put in its place, shows the time at the next frame.
+TEST_F(ClockTest, HandsShowTheTimeAfterSomethingElseTurnedOrReplacedThem) {
+    DeviceClock::Pin({2026, 3, 14, 3, 0, 0, 0});
+    ClockAnimator& clock = Clock(false);
+    Frames(2);
+    EXPECT_NEAR(Hand(clock.hours), 90, 1e-3f);
+    clock.hours->SetLocalEulerAngles({0, 0, 10});
+    Frames(1);
+    EXPECT_NEAR(Hand(clock.hours), 90, 1e-3f);
+    SceneObject& spare = world.CreateObject("Spare hand", &clock.Object());
+    spare.SetLocalEulerAngles({0, 0, 90});
+    clock.hours->SetLocalEulerAngles({0, 0, 0});
+    clock.minutes = &spare;   // at the hours hand's angle, where the minutes hand's was 0
+    Frames(1);
+    EXPECT_NEAR(std::fmod(Hand(clock.minutes) + 180.0f, 360.0f) - 180.0f, 0, 1e-3f);
+    EXPECT_NEAR(Hand(clock.hours), 90, 1e-3f);
+}
+
 TEST_F(AvatarFixture, SpinningAndCirclingFollowGameTimeAndTheSignOfTheirSpeed) {
     struct Case {
         float speed;
