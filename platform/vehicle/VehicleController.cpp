@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
@@ -163,10 +164,12 @@ bool VehicleController::RotationClear(const Box& box) const {
     const Vec3& h = box.half;
     const Vec3 rim[] = {{h.x, 0, h.z}, {-h.x, 0, h.z}, {h.x, 0, -h.z}, {-h.x, 0, -h.z},
                         {0, 0, h.z},   {0, 0, -h.z},   {h.x, 0, 0},    {-h.x, 0, 0}};
+    Vec3 outs[std::size(rim)];   // a little beyond each rim point, the same at every height
+    for (size_t i = 0; i < std::size(rim); ++i) outs[i] = Vec3(Sign(rim[i].x), 0, Sign(rim[i].z)).Normalized() * (kSkin * 0.5f);
     for (float y : box.CastHeights(stepHeight))
-        for (Vec3 r : rim) {
-            Vec3 out = Vec3(Sign(r.x), 0, Sign(r.z)).Normalized() * (kSkin * 0.5f);
-            Vec3 to = box.Point(Vec3(r.x, y, r.z) + out);
+        for (size_t i = 0; i < std::size(rim); ++i) {
+            const Vec3 r = rim[i];
+            Vec3 to = box.Point(Vec3(r.x, y, r.z) + outs[i]);
             Vec3 d = to - from;
             RaycastHit hit;
             if (Cast(from, d.Normalized(), d.Magnitude(), hit) && hit.normal.y < cosLimit) return false;
