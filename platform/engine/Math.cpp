@@ -95,8 +95,6 @@ float Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
 
 namespace {
 
-constexpr float kNormalizeEpsilon = 1e-5f;
-
 float WrapDegrees(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
     if (wrapped < 0.0f) wrapped += 360.0f;
@@ -132,14 +130,6 @@ Quat FromBasis(Vec3 r, Vec3 u, Vec3 f) {
 }  // namespace
 
 float Vec2::Magnitude() const { return std::sqrt(x * x + y * y); }
-
-float Vec3::Magnitude() const { return std::sqrt(SqrMagnitude()); }
-
-Vec3 Vec3::Normalized() const {
-    float length = Magnitude();
-    if (length > kNormalizeEpsilon) return *this / length;
-    return Zero();
-}
 
 float Distance(Vec3 a, Vec3 b) { return (a - b).Magnitude(); }
 

@@ -94,6 +94,14 @@ struct Vec3 {
     friend constexpr bool operator==(Vec3 a, Vec3 b) = default;
 };
 
+// Inline: the physics and the vehicles work these out thousands of times a frame.
+inline float Vec3::Magnitude() const { return std::sqrt(SqrMagnitude()); }
+inline Vec3 Vec3::Normalized() const {
+    float length = Magnitude();
+    if (length > 1e-5f) return *this / length;
+    return Zero();
+}
+
 constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // Cross(Up, Forward) == Right, Cross(Forward, Right) == Up.
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
