@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "platform/backend/VirtualDisplay.h"
 #include "platform/backend/WindowBackend.h"
@@ -94,6 +95,16 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene) 
     w->GetInput().Press(Key::W);   // the mother walks: physics and scripts have work every frame
     // Text and shader caches warm; in the levels the follow camera settles behind the mother.
     for (int i = 0; i < (view == View::Level1 || view == View::Market ? 60 : 10); ++i) w->Tick(1 / 60.f);
+    int renderers = 0;
+    for (MeshRenderer* r : w->FindObjectsOfType<MeshRenderer>()) renderers += r->Enabled();
+    // A view that draws nothing would time a bare clear and pass for a fast one.
+    if (view != View::None && (renderers == 0 || window.LastDrawCalls() == 0)) {
+        std::string why = std::string("scene \"") + scene + "\" drew nothing (" + std::to_string(renderers) +
+                          " renderers, " + std::to_string(window.LastDrawCalls()) + " draw calls) from " +
+                          (view == View::Fixture ? kFixtures : kContent);
+        state.SkipWithError(why.c_str());
+        return;
+    }
     double game = 0, draw = 0, calls = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -112,11 +123,7 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene) 
     state.counters["draw_ms"] = 1000 * draw / n;
     state.counters["draw_calls"] = calls / n;
     if (clearOnlyMs > 0 && !clearOnly) state.counters["x_clear"] = frameMs / clearOnlyMs;
-    if (view != View::None) {
-        int renderers = 0;
-        for (MeshRenderer* r : w->FindObjectsOfType<MeshRenderer>()) renderers += r->Enabled();
-        state.counters["renderers"] = renderers;
-    }
+    if (view != View::None) state.counters["renderers"] = renderers;
 }
 
 void BM_WindowClearOnly(benchmark::State& state) { Run(state, true, View::None, nullptr); }

@@ -89,6 +89,22 @@ void main() {
 }
 )";
 
+// Still scenery is lit once on the CPU, when it is merged or the lights change (SceneryLight below
+// is this shader's lighting, term for term): per frame its vertices only cost the projection, and
+// on a software renderer vertices are shaded on one thread.
+const char* kSceneryVs = R"(
+layout(location = 0) in vec3 aPos;      // world space
+layout(location = 2) in vec4 aColor;    // lit
+uniform mat4 uViewProj;
+out vec4 vColor;
+out float vDepth;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vDepth = gl_Position.w;
+}
+)";
+
 const char* kLitFs = R"(
 in vec4 vColor;
 in float vDepth;
@@ -199,11 +215,58 @@ bool CastsShadow(const SceneObject& o) {
            (body && !body->isKinematic);
 }
 
+constexpr size_t kMaxLamps = 8;
+
+// What lights a frame: the sun, the sky's ambient and the lamps nearest the camera.
+struct Lighting {
+    Vec3 lightDir;
+    Color lightColor, sky, ground;
+    struct Lamp {
+        Vec3 pos;
+        Color color;
+        float range;
+    };
+    std::vector<Lamp> lamps;
+
+    // Everything the lit colour depends on, to tell when merged scenery must be lit again.
+    std::vector<float> Key() const {
+        std::vector<float> k{lightDir.x, lightDir.y, lightDir.z, lightColor.r, lightColor.g, lightColor.b, sky.r, sky.g, sky.b,
+                             ground.r, ground.g, ground.b};
+        for (const Lamp& l : lamps) k.insert(k.end(), {l.pos.x, l.pos.y, l.pos.z, l.color.r, l.color.g, l.color.b, l.range});
+        return k;
+    }
+};
+
+// The lit vertex shader's colour for a world-space point with a unit normal.
+Color SceneryLight(const Lighting& L, const std::vector<const Lighting::Lamp*>& lamps, Vec3 p, Vec3 n, Color c) {
+    float diffuse = std::max(Dot(n, L.lightDir * -1.0f), 0.0f);
+    float t = n.y * 0.5f + 0.5f;
+    Vec3 light{(L.ground.r + (L.sky.r - L.ground.r) * t) * 0.55f + diffuse * L.lightColor.r * 0.75f,
+               (L.ground.g + (L.sky.g - L.ground.g) * t) * 0.55f + diffuse * L.lightColor.g * 0.75f,
+               (L.ground.b + (L.sky.b - L.ground.b) * t) * 0.55f + diffuse * L.lightColor.b * 0.75f};
+    for (const Lighting::Lamp* l : lamps) {
+        Vec3 to = l->pos - p;
+        float d = to.Magnitude();
+        float fall = std::clamp(1.0f - d / l->range, 0.0f, 1.0f);
+        float k = (0.5f + 0.5f * std::max(Dot(n, to / std::max(d, 1e-4f)), 0.0f)) * fall;
+        light = light + Vec3{l->color.r, l->color.g, l->color.b} * k;
+    }
+    return {c.r * light.x, c.g * light.y, c.b * light.z, c.a};
+}
+
+struct LitVertex {
+    Vec3 position;
+    Color color;
+};
+
 }  // namespace
 
 struct SceneRenderer::Impl {
     SceneLook look;
-    GLuint lit = 0, sky = 0, shadow = 0;
+    GLuint lit = 0, sky = 0, shadow = 0, still = 0;
+    GLint tViewProj = -1, tFogColor = -1, tFog = -1;
+    std::vector<float> litKey;   // the lighting the merged scenery was last lit with
+    std::vector<LitVertex> litData;
     GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uSkyColor = -1, uGroundColor = -1, uFogColor = -1, uFog = -1;
     GLint uLampCount = -1, uLampPos = -1, uLampColor = -1, uLampRange = -1;
     GLint uCamRot = -1, uTanHalf = -1, uZenith = -1, uHorizon = -1, uGround = -1;
@@ -229,9 +292,11 @@ struct SceneRenderer::Impl {
         glDeleteProgram(lit);
         glDeleteProgram(sky);
         glDeleteProgram(shadow);
+        glDeleteProgram(still);
     }
 
-    void Upload(StaticScenery::Mesh& c) {
+    // Lights a cell's vertices with `L` (only the lamps that reach the cell) and uploads them.
+    void Upload(StaticScenery::Mesh& c, const StaticScenery::Cell& cell, const Lighting& L) {
         if (!c.vao) {
             glGenVertexArrays(1, &c.vao);
             glGenBuffers(1, &c.vbo);
@@ -240,21 +305,31 @@ struct SceneRenderer::Impl {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ibo);
             glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, position)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, color)));
         }
+        std::vector<const Lighting::Lamp*> reaching;
+        for (const Lighting::Lamp& l : L.lamps) {
+            Vec3 nearest{std::clamp(l.pos.x, cell.min.x, cell.max.x), std::clamp(l.pos.y, cell.min.y, cell.max.y),
+                         std::clamp(l.pos.z, cell.min.z, cell.max.z)};
+            if ((nearest - l.pos).Magnitude() < l.range) reaching.push_back(&l);
+        }
+        litData.clear();
+        litData.reserve(c.vertices.size());
+        for (const BatchVertex& v : c.vertices) litData.push_back({v.position, SceneryLight(L, reaching, v.position, v.normal, v.color)});
         glBindVertexArray(c.vao);
         glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size() * sizeof(BatchVertex)), c.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(litData.size() * sizeof(LitVertex)), litData.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)), c.indices.data(), GL_STATIC_DRAW);
     }
 
     // Merged scenery, nearest cells first so that the depth test spares the pixels behind them;
     // far cells in less detail.
-    void DrawScenery(const Frustum& frustum, Vec3 camPos) {
+    void DrawScenery(const Frustum& frustum, Vec3 camPos, const Lighting& L) {
+        std::vector<float> key = L.Key();
+        bool relight = key != litKey;
+        litKey = std::move(key);
         struct Visible {
             StaticScenery::Mesh* mesh;
             float distance;
@@ -262,7 +337,7 @@ struct SceneRenderer::Impl {
         std::vector<Visible> visible;
         const float far2 = StaticScenery::kFarDistance * StaticScenery::kFarDistance;
         for (auto& [key, c] : scenery.Cells()) {
-            if (c.changed) Upload(c.full), Upload(c.far), c.changed = false;
+            if (c.changed || relight) Upload(c.full, c, L), Upload(c.far, c, L), c.changed = false;
             if (c.full.indices.empty() || !frustum.BoxVisible(c.min, c.max)) continue;
             // The nearest point of the cell's bounds decides.
             Vec3 nearest{std::clamp(camPos.x, c.min.x, c.max.x), std::clamp(camPos.y, c.min.y, c.max.y), std::clamp(camPos.z, c.min.z, c.max.z)};
@@ -272,10 +347,6 @@ struct SceneRenderer::Impl {
             visible.push_back({d > far2 && d < 1e30f ? &c.far : &c.full, d});
         }
         std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
-        // The instance attributes are constants here: the identity pose.
-        const float row[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        for (int i = 0; i < 3; ++i) glVertexAttrib4fv(3 + i, row[i]);
-        for (int i = 0; i < 3; ++i) glVertexAttrib3f(6 + i, row[i][0], row[i][1], row[i][2]);
         for (const Visible& v : visible) {
             glBindVertexArray(v.mesh->vao);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
@@ -449,7 +520,11 @@ bool SceneRenderer::Init(std::string* why) {
     m.lit = BuildGlProgram(kLitVs, kLitFs, why);
     m.sky = BuildGlProgram(kSkyVs, kSkyFs, why);
     m.shadow = BuildGlProgram(kShadowVs, kShadowFs, why);
-    if (!m.lit || !m.sky || !m.shadow) return false;
+    m.still = BuildGlProgram(kSceneryVs, kLitFs, why);
+    if (!m.lit || !m.sky || !m.shadow || !m.still) return false;
+    m.tViewProj = glGetUniformLocation(m.still, "uViewProj");
+    m.tFogColor = glGetUniformLocation(m.still, "uFogColor");
+    m.tFog = glGetUniformLocation(m.still, "uFog");
     for (auto [loc, name] : {std::pair{&m.uViewProj, "uViewProj"}, {&m.uLightDir, "uLightDir"}, {&m.uLightColor, "uLightColor"},
                              {&m.uSkyColor, "uSkyColor"}, {&m.uGroundColor, "uGroundColor"}, {&m.uFogColor, "uFogColor"}, {&m.uFog, "uFog"}})
         *loc = glGetUniformLocation(m.lit, name);
@@ -563,52 +638,59 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);   // the Z mirror turns the meshes' outward-facing winding clockwise
-    glUseProgram(m.lit);
-    glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, viewProj.data());
-    glUniform3f(m.uLightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(m.uLightColor, lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(m.uSkyColor, sky.zenith.r * 0.5f + sky.horizon.r * 0.5f, sky.zenith.g * 0.5f + sky.horizon.g * 0.5f,
-                sky.zenith.b * 0.5f + sky.horizon.b * 0.5f);
-    glUniform3f(m.uGroundColor, sky.ground.r, sky.ground.g, sky.ground.b);
-    glUniform3f(m.uFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
-    glUniform3f(m.uFog, fog[0], fog[1], fog[2]);
+    Lighting L{lightDir, lightColor, Lerp(sky.zenith, sky.horizon, 0.5f), sky.ground, {}};
     // The lamps nearest the camera, as many as the shader takes.
     {
-        constexpr size_t kMaxLamps = 8;
-        struct Lamp {
-            Vec3 pos;
-            Color color;
-            float range;
+        struct Near {
+            Lighting::Lamp lamp;
             float distance;
         };
-        std::vector<Lamp> lamps;
+        std::vector<Near> lamps;
         // Lamps count for most in the dark: under a bright sun a room's light hardly shows.
         float sun = std::max({lightColor.r, lightColor.g, lightColor.b});
         float share = std::clamp(1.0f - 0.8f * sun, 0.15f, 1.0f);
         for (Light* l : world.FindObjectsOfType<Light>())
             if (l->Enabled() && l->type == 1 && l->range > 0)
-                lamps.push_back({l->Object().Position(),
-                                 {l->color.r * l->intensity * share, l->color.g * l->intensity * share,
-                                  l->color.b * l->intensity * share},
-                                 l->range, (l->Object().Position() - co.Position()).Magnitude()});
-        std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+                lamps.push_back({{l->Object().Position(),
+                                  {l->color.r * l->intensity * share, l->color.g * l->intensity * share,
+                                   l->color.b * l->intensity * share},
+                                  l->range},
+                                 (l->Object().Position() - co.Position()).Magnitude()});
+        std::stable_sort(lamps.begin(), lamps.end(), [](const Near& a, const Near& b) { return a.distance < b.distance; });
         if (lamps.size() > kMaxLamps) lamps.resize(kMaxLamps);
+        for (const Near& n : lamps) L.lamps.push_back(n.lamp);
+    }
+
+    // Still scenery first, in its own lighting.
+    glUseProgram(m.still);
+    glUniformMatrix4fv(m.tViewProj, 1, GL_FALSE, viewProj.data());
+    glUniform3f(m.tFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(m.tFog, fog[0], fog[1], fog[2]);
+    Vec3 camPos = co.Position(), camFwd = co.Forward();
+    m.DrawScenery(frustum, camPos, L);
+
+    glUseProgram(m.lit);
+    glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, viewProj.data());
+    glUniform3f(m.uLightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(m.uLightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(m.uSkyColor, L.sky.r, L.sky.g, L.sky.b);
+    glUniform3f(m.uGroundColor, sky.ground.r, sky.ground.g, sky.ground.b);
+    glUniform3f(m.uFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(m.uFog, fog[0], fog[1], fog[2]);
+    {
         std::vector<float> pos, color, range;
-        for (const Lamp& l : lamps) {
+        for (const Lighting::Lamp& l : L.lamps) {
             pos.insert(pos.end(), {l.pos.x, l.pos.y, l.pos.z});
             color.insert(color.end(), {l.color.r, l.color.g, l.color.b});
             range.push_back(l.range);
         }
-        glUniform1i(m.uLampCount, static_cast<GLint>(lamps.size()));
-        if (!lamps.empty()) {
-            glUniform3fv(m.uLampPos, static_cast<GLsizei>(lamps.size()), pos.data());
-            glUniform3fv(m.uLampColor, static_cast<GLsizei>(lamps.size()), color.data());
-            glUniform1fv(m.uLampRange, static_cast<GLsizei>(lamps.size()), range.data());
+        glUniform1i(m.uLampCount, static_cast<GLint>(L.lamps.size()));
+        if (!L.lamps.empty()) {
+            glUniform3fv(m.uLampPos, static_cast<GLsizei>(L.lamps.size()), pos.data());
+            glUniform3fv(m.uLampColor, static_cast<GLsizei>(L.lamps.size()), color.data());
+            glUniform1fv(m.uLampRange, static_cast<GLsizei>(L.lamps.size()), range.data());
         }
     }
-
-    Vec3 camPos = co.Position(), camFwd = co.Forward();
-    m.DrawScenery(frustum, camPos);
     m.DrawMoving(frustum, camPos, camFwd);
     m.DrawSky(co, std::tan(cam->fieldOfView * mathf::Deg2Rad / 2), aspect, sky);
     if (m.look.blobShadows) {

@@ -31,7 +31,7 @@ bool Passive(const Component& c) {
 std::pair<int, int> CellOf(const Renderer& r) {
     const SceneObject& o = r.Object();
     Vec3 h = MeshHalfExtent(DrawnKind(r)), s = o.LossyScale(), p = o.Position();
-    if (std::max({std::fabs(h.x * s.x), std::fabs(h.y * s.y), std::fabs(h.z * s.z)}) > StaticScenery::kCellSize / 2)
+    if (std::max({std::fabs(h.x * s.x), std::fabs(h.y * s.y), std::fabs(h.z * s.z)}) > StaticScenery::kLargePiece)
         return StaticScenery::kLargeCell;
     return {static_cast<int>(std::floor(p.x / StaticScenery::kCellSize)), static_cast<int>(std::floor(p.z / StaticScenery::kCellSize))};
 }

@@ -41,10 +41,13 @@ struct BatchVertex {
 
 class StaticScenery {
 public:
-    static constexpr float kCellSize = 32;   // metres on X and Z
+    // Metres on X and Z: small enough that most of a cell's scenery is behind the camera or in view
+    // together (its bounds are culled, not its pieces).
+    static constexpr float kCellSize = 16;
+    static constexpr float kLargePiece = 16;   // half extent in metres beyond which a piece is "large"
 
     static constexpr float kFarDistance = 70;   // metres from the camera to a cell drawn in less detail
-    // Where pieces wider than a cell go (the ground, long roads), whatever their position.
+    // Where pieces larger than kLargePiece go (the ground, long roads), whatever their position.
     static constexpr std::pair<int, int> kLargeCell{1 << 30, 1 << 30};
 
     struct Mesh {
