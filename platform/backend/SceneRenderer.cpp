@@ -284,7 +284,7 @@ struct SceneRenderer::Impl {
         for (auto& m : meshes)
             glDeleteBuffers(1, &m.vbo), glDeleteBuffers(1, &m.ibo), glDeleteBuffers(1, &m.instances), glDeleteVertexArrays(1, &m.vao);
         for (auto& [key, c] : scenery.Cells())
-            for (auto* g : {&c.full, &c.far}) glDeleteBuffers(1, &g->vbo), glDeleteBuffers(1, &g->ibo), glDeleteVertexArrays(1, &g->vao);
+            for (auto* g : {&c.full, &c.mid, &c.far}) glDeleteBuffers(1, &g->vbo), glDeleteBuffers(1, &g->ibo), glDeleteVertexArrays(1, &g->vao);
         GLuint buffers[] = {skyVbo, transparentVbo, shadowQuad, shadowVbo};
         glDeleteBuffers(4, buffers);
         glDeleteVertexArrays(1, &skyVao);
@@ -325,7 +325,7 @@ struct SceneRenderer::Impl {
     }
 
     // Merged scenery, nearest cells first so that the depth test spares the pixels behind them;
-    // far cells in less detail.
+    // farther cells in less detail.
     void DrawScenery(const Frustum& frustum, Vec3 camPos, const Lighting& L) {
         std::vector<float> key = L.Key();
         bool relight = key != litKey;
@@ -336,15 +336,17 @@ struct SceneRenderer::Impl {
         };
         std::vector<Visible> visible;
         const float far2 = StaticScenery::kFarDistance * StaticScenery::kFarDistance;
+        const float mid2 = StaticScenery::kMidDistance * StaticScenery::kMidDistance;
         for (auto& [key, c] : scenery.Cells()) {
-            if (c.changed || relight) Upload(c.full, c, L), Upload(c.far, c, L), c.changed = false;
+            if (c.changed || relight) Upload(c.full, c, L), Upload(c.mid, c, L), Upload(c.far, c, L), c.changed = false;
             if (c.full.indices.empty() || !frustum.BoxVisible(c.min, c.max)) continue;
             // The nearest point of the cell's bounds decides.
             Vec3 nearest{std::clamp(camPos.x, c.min.x, c.max.x), std::clamp(camPos.y, c.min.y, c.max.y), std::clamp(camPos.z, c.min.z, c.max.z)};
             float d = (nearest - camPos).SqrMagnitude();
             // Ground and other pieces larger than a cell last: most of what they span is already covered.
             if (key == StaticScenery::kLargeCell) d = 1e30f;
-            visible.push_back({d > far2 && d < 1e30f ? &c.far : &c.full, d});
+            StaticScenery::Mesh* mesh = d > far2 && d < 1e30f ? &c.far : d > mid2 && d < 1e30f ? &c.mid : &c.full;
+            visible.push_back({mesh, d});
         }
         std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
         for (const Visible& v : visible) {
