@@ -278,6 +278,7 @@ struct SceneRenderer::Impl {
     std::vector<const Renderer*> moving;
     std::vector<Transparent> transparent;
     std::vector<float> transparentData, shadowData;
+    std::vector<std::pair<const SceneObject*, int>> wheeled;   // wheels found under each object
     int drawCalls = 0, drawn = 0, shadows = 0;
 
     ~Impl() {
@@ -442,17 +443,29 @@ struct SceneRenderer::Impl {
     void CollectShadows(World& world, const Frustum& frustum) {
         shadowData.clear();
         std::vector<const SceneObject*> casters;
-        auto add = [&](const Component* c) {
-            const SceneObject& o = c->Object();
+        auto addObject = [&](const SceneObject& o) {
             for (const SceneObject* p = o.Parent(); p; p = p->Parent())
                 if (CastsShadow(*p)) return;
             if (std::find(casters.begin(), casters.end(), &o) == casters.end()) casters.push_back(&o);
         };
+        auto add = [&](const Component* c) { addObject(c->Object()); };
         for (auto* c : world.FindObjectsOfType<CharacterController>()) add(c);
         for (auto* c : world.FindObjectsOfType<NavMeshAgent>()) add(c);
         for (auto* c : world.FindObjectsOfType<VehicleController>()) add(c);
         for (auto* c : world.FindObjectsOfType<RigidBody>())
             if (!c->isKinematic) add(c);
+        // Whatever stands on wheels is a vehicle, parked or not: two or more wheels (cylinders lying
+        // on their side) under one object.
+        wheeled.clear();
+        for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+            const SceneObject& o = r->Object();
+            if (!r->Enabled() || r->Kind() != MeshKind::Cylinder || !o.Parent()) continue;
+            if (std::fabs((o.Rotation() * Vec3::Up()).y) > 0.3f) continue;
+            const SceneObject* p = o.Parent();
+            auto it = std::find_if(wheeled.begin(), wheeled.end(), [&](const auto& w) { return w.first == p; });
+            if (it == wheeled.end()) wheeled.push_back({p, 1});
+            else if (++it->second == 2) addObject(*p);
+        }
         for (const SceneObject* o : casters) {
             Quat inv = o->Rotation().Inverse();
             Vec3 origin = o->Position();
