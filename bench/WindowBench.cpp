@@ -5,6 +5,7 @@
 // own time per frame (scripts, runtime, physics) and the frame's ratio to the clear-only frame (the
 // clear-only benchmark runs first). Last, the time from opening the window to the first frame drawn.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,7 +26,13 @@ namespace {
 const std::string kContent = std::string(BUSYDAY_SOURCE_DIR) + "/content";
 const std::string kFixtures = std::string(BUSYDAY_SOURCE_DIR) + "/tests/fixtures/window";
 
-double clearOnlyMs = 0;   // set by the clear-only benchmark, read by the others' ratios
+double clearOnlyMs = 0, clearOnlyCpuMs = 0;   // set by the clear-only benchmark, read by the others' ratios
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // One private display for all window benchmarks, so figures do not depend on the desktop.
 bool EnsureDisplay(benchmark::State& state) {
@@ -106,6 +113,7 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene) 
         return;
     }
     double game = 0, draw = 0, calls = 0;
+    double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         window.PumpEvents();
@@ -116,6 +124,12 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene) 
         calls += window.LastDrawCalls();
     }
     double n = static_cast<double>(state.iterations());
+    double cpuMs = 1000 * (ProcessCpuSeconds() - cpuStart) / n;
+    if (clearOnly) clearOnlyCpuMs = cpuMs;
+    // Processor time of every thread (the software renderer's included) per frame: on a shared
+    // machine it moves less with the load than the frame's wall time does.
+    state.counters["cpu_ms"] = cpuMs;
+    if (clearOnlyCpuMs > 0 && !clearOnly) state.counters["x_clear_cpu"] = cpuMs / clearOnlyCpuMs;
     double frameMs = 1000 * (game + draw) / n;
     if (clearOnly) clearOnlyMs = frameMs;
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
