@@ -13,6 +13,9 @@ namespace bd {
 
 namespace {
 
+constexpr float kAnkles = 0.1f;   // above her feet: the line must not reach the floor
+constexpr float kStep = 1.0f;     // the floor before her that a player looks at
+
 bool Under(const SceneObject& o, const SceneObject* root) {
     for (const SceneObject* p = &o; p; p = p->Parent())
         if (p == root) return true;
@@ -23,9 +26,19 @@ bool Under(const SceneObject& o, const SceneObject* root) {
 
 void CameraSeeThrough::OnAfterFrame() {
     for (Faded& f : faded_) f.inTheWay = false;
-    SceneObject* head = target.Get();
-    if (head) {
-        Vec3 from = Object().Position(), to = head->Position();
+    // Her head, her ankles and the floor a step before her: a wall top the camera looks over from
+    // the next room hides her legs and the floor she walks on without being in the way of her head.
+    std::vector<Vec3> points;
+    if (SceneObject* head = target.Get()) points.push_back(head->Position());
+    if (SceneObject* her = subject.Get(); her && !points.empty()) {
+        Vec3 feet = her->Position() + Vec3::Up() * kAnkles;
+        points.push_back(feet);
+        Vec3 back = Object().Position() - feet;
+        back.y = 0;
+        if (back.Magnitude() > kStep) points.push_back(feet + back.Normalized() * kStep);
+    }
+    for (Vec3 to : points) {
+        Vec3 from = Object().Position();
         Vec3 d = to - from;
         float length = d.Magnitude();
         float done = 0;

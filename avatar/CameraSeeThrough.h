@@ -1,7 +1,7 @@
 #pragma once
-// On the mother's camera: whatever solid stands between the camera and her head (a wall end the
-// camera was not pulled in front of, a tall shelf, a tree) fades out while it is in the way and
-// fades back in when the view is clear. Only drawing changes.
+// On the mother's camera: whatever solid stands between the camera and her head or her ankles (a
+// wall end the camera was not pulled in front of, a wall top it looks over, a tall shelf, a tree)
+// fades out while it is in the way and fades back in when the view is clear. Only drawing changes.
 #include <vector>
 
 #include "platform/engine/Component.h"

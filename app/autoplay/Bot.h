@@ -64,6 +64,7 @@ struct SightFigures {
     long frames = 0;          // frames of play (unfrozen, no ad over it)
     long seen = 0;            // the mother's head or the car's roof in view with a clear line to it
     long cameraInside = 0;    // frames with the camera inside a solid collider
+    long cameraLow = 0;       // frames with the camera nearer the ground or road under it than its near plane
     double longestBlocked = 0;   // seconds in a row out of sight
     double longestStill = 0;     // seconds in a row she stood still while a key or the stick was held
     double blockedFor = 0, stillFor = 0;   // the current runs
@@ -122,6 +123,7 @@ private:
     void Press(Button& b, double hold = 0);
     void Watch();
     bool InsideSolid(Vec3 p, const SceneObject* car);
+    bool UnderTheGround(Vec3 p, float near);
     bool ClearLine(Vec3 from, Vec3 to, const SceneObject& subject);
     bool SightHolds(const SightFigures& f) const;
     void Trace(const std::string& what);

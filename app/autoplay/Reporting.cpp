@@ -36,7 +36,7 @@ void Bot::Trace(const std::string& what) {
 
 void Bot::Report(int level) {
     const LevelResult& r = results_[level];
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line, "level %d: %s, %.1f s of %d s (%.0f%%)", level + 1,
                   r.completed ? "completed" : "not completed", r.used, r.limit,
                   r.limit > 0 ? 100.0 * r.used / r.limit : 0.0);
@@ -47,19 +47,19 @@ void Bot::Report(int level) {
     const SightFigures& f = r.sight;
     std::snprintf(line, sizeof line,
                   "  sight: in view %.1f%% of %ld frames, longest out of sight %.2f s, camera inside a wall %ld frames, "
-                  "longest stand-still with the controls held %.2f s%s",
+                  "longest stand-still with the controls held %.2f s, camera under the ground %ld frames%s",
                   f.frames ? 100.0 * f.seen / f.frames : 100.0, f.frames, f.longestBlocked, f.cameraInside, f.longestStill,
-                  SightHolds(f) ? "" : " — below what a player needs");
+                  f.cameraLow, SightHolds(f) ? "" : " — below what a player needs");
     out_ << line << "\n";
     if (o_.digest) out_ << StoryDigest(w_, level + 1, r.completed, r.used) << "\n";
     out_ << std::flush;
 }
 
 // What a player needs to see: the one they play in view 99 % of the time, never out of sight for
-// more than 0.3 s, the camera never in a wall, and no wedging for more than a second.
+// more than 0.3 s, the camera never in a wall nor under the ground, and no wedging for more than a second.
 bool Bot::SightHolds(const SightFigures& f) const {
     return (f.frames == 0 || f.seen >= 0.99 * f.frames) && f.longestBlocked <= kLongestBlocked && f.cameraInside == 0 &&
-           f.longestStill <= kLongestStill;
+           f.cameraLow == 0 && f.longestStill <= kLongestStill;
 }
 
 int Bot::Summary(double wall) {
@@ -75,6 +75,7 @@ int Bot::Summary(double wall) {
         all.frames += r.sight.frames;
         all.seen += r.sight.seen;
         all.cameraInside += r.sight.cameraInside;
+        all.cameraLow += r.sight.cameraLow;
         all.longestBlocked = std::max(all.longestBlocked, r.sight.longestBlocked);
         all.longestStill = std::max(all.longestStill, r.sight.longestStill);
     }
@@ -88,7 +89,7 @@ int Bot::Summary(double wall) {
         out_ << "\n";
     }
     double game = w_.UnscaledTime();
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "story: %d of %d levels completed; %.1f s of game time in %.2f s of wall time (%.0fx real time), "
                   "%lld frames; peak memory %.1f MB",
@@ -97,9 +98,9 @@ int Bot::Summary(double wall) {
     out_ << line << "\n";
     std::snprintf(line, sizeof line,
                   "sight: in view %.2f%% of %ld frames, longest out of sight %.2f s, camera inside a wall %ld frames, "
-                  "longest stand-still with the controls held %.2f s%s",
+                  "longest stand-still with the controls held %.2f s, camera under the ground %ld frames%s",
                   all.frames ? 100.0 * all.seen / all.frames : 100.0, all.frames, all.longestBlocked, all.cameraInside,
-                  all.longestStill, sight ? "" : " — below what a player needs");
+                  all.longestStill, all.cameraLow, sight ? "" : " — below what a player needs");
     out_ << line << "\n" << std::flush;
     // The full-screen ads a player would have closed, and how close together they came.
     double shortest = -1;

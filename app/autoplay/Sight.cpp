@@ -58,6 +58,19 @@ bool Bot::InsideSolid(Vec3 p, const SceneObject* car) {
     return false;
 }
 
+// Nearer the top of the ground, a road or a floor it is over than `near` (or under it): the near
+// plane cuts the surface open.
+bool Bot::UnderTheGround(Vec3 p, float near) {
+    for (const ColliderShape& s : solids_) {
+        if (!s.walkable || s.kind != ShapeKind::Box) continue;
+        Vec3 l = s.rotation.Inverse() * (p - s.center);
+        float over = l.y - s.halfExtents.y;
+        if (std::fabs(l.x) < s.halfExtents.x && std::fabs(l.z) < s.halfExtents.z && over < near && over > -2 * s.halfExtents.y)
+            return true;
+    }
+    return false;
+}
+
 // Nothing solid between the camera and the point but the subject itself (her own capsule, the
 // box she carries, the car's body and wheels).
 bool Bot::ClearLine(Vec3 from, Vec3 to, const SceneObject& subject) {
@@ -115,6 +128,10 @@ void Bot::Watch() {
         if (InsideSolid(c.Position(), m->CarControls.Get())) {
             if (!f.cameraInside) Trace("the camera " + c.Path() + " is inside a wall at " + Where(c.Position()));
             ++f.cameraInside;
+        }
+        if (UnderTheGround(c.Position(), cam->near)) {   // the solids were just looked at
+            if (!f.cameraLow) Trace("the camera " + c.Path() + " is under the ground's top at " + Where(c.Position()));
+            ++f.cameraLow;
         }
     }
     if (seen) {

@@ -21,6 +21,11 @@ bool Linecast(World& world, Vec3 from, Vec3 to, RaycastHit* hit) {
     return PhysicsWorld::Of(world).Raycast(from, d / length, length, hit);
 }
 
+bool SphereCast(World& world, Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
+                RaycastHit* hit) {
+    return PhysicsWorld::Of(world).SphereCast(origin, radius, direction, maxDistance, ignored, hit);
+}
+
 std::vector<ColliderShape> CollectStaticShapes(World& world) {
     std::vector<ColliderShape> out;
     std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {

@@ -11,6 +11,7 @@ namespace bd {
 
 class World;
 class Collider;
+class SceneObject;
 
 struct RaycastHit {
     Vec3 point;
@@ -23,6 +24,12 @@ struct RaycastHit {
 bool Raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr);
 // The nearest non-trigger collider on the segment from -> to.
 bool Linecast(World& world, Vec3 from, Vec3 to, RaycastHit* hit = nullptr);
+// The nearest non-trigger collider that a sphere of `radius` meets moving from origin along direction
+// within maxDistance; the colliders of `ignored` and of everything under it are not in the way (a
+// vehicle's body, wheels and riders). `hit->distance` is how far its centre got, so the sphere stops
+// `radius` short of the surface whatever the angle. Bodies' parts are reported with no collider.
+bool SphereCast(World& world, Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
+                RaycastHit* hit = nullptr);
 
 // Every enabled, non-trigger collider of an active object that has neither a rigid body nor a
 // character controller: the level's static geometry, in world space, in scene order.

@@ -935,6 +935,42 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
+                    RaycastHit* hit) {
+        SyncForQuery();
+        Vec3 d = direction.Normalized();
+        float length = std::min(maxDistance, 1e5f);
+        if (d == Vec3::Zero() || !(length > 0) || !(radius > 0)) return false;
+        Vec3 to = origin + d * length;
+        struct Closest : btCollisionWorld::ClosestConvexResultCallback {
+            Impl* impl;
+            const SceneObject* ignored;
+            Closest(Impl* i, const SceneObject* ig, const btVector3& f, const btVector3& t)
+                : ClosestConvexResultCallback(f, t), impl(i), ignored(ig) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (!o->hasContactResponse()) return false;
+                // Owners are live scene objects while the world is queried.
+                for (auto* s = static_cast<const SceneObject*>(impl->OwnerOf(o)); s && ignored; s = s->Parent())
+                    if (s == ignored) return false;
+                return true;
+            }
+        } cb(this, ignored, ToBt(origin), ToBt(to));
+        btSphereShape sphere(radius);
+        dynamics->convexSweepTest(&sphere, Pose(origin, Quat()), Pose(to, Quat()), cb, 0);
+        if (!cb.hasHit()) return false;
+        if (hit) {
+            float t = cb.m_closestHitFraction * length;
+            hit->point = FromBt(cb.m_hitPointWorld);
+            hit->normal = FromBt(cb.m_hitNormalWorld).Normalized();
+            hit->distance = t;
+            const btCollisionObject* o = cb.m_hitCollisionObject;
+            hit->collider = o && o->getUserIndex() == kColliderTag ? static_cast<ColliderEntry*>(o->getUserPointer())->ref.Get()
+                                                                   : nullptr;
+        }
+        return true;
+    }
+
     struct SweepHit {
         bool hit = false;
         float fraction = 1;
@@ -1128,6 +1164,11 @@ void PhysicsWorld::Add(Collider& collider) { impl_->Add(collider); }
 void PhysicsWorld::Add(RigidBody& body) { impl_->Add(body); }
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
     return impl_->Raycast(origin, direction, maxDistance, hit);
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
+                              RaycastHit* hit) {
+    return impl_->SphereCast(origin, radius, direction, maxDistance, ignored, hit);
 }
 Vec3 PhysicsWorld::MoveCharacter(CharacterController& controller, Vec3 delta) { return impl_->MoveCharacter(controller, delta); }
 Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics->getGravity()); }

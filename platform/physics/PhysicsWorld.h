@@ -32,6 +32,8 @@ public:
     void Add(RigidBody& body);
 
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit);
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
+                    RaycastHit* hit);
     Vec3 MoveCharacter(CharacterController& controller, Vec3 delta);
     Vec3 Gravity() const;
     void SetGravity(Vec3 g);

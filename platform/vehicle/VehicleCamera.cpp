@@ -20,26 +20,17 @@ Vec3 VehicleCamera::Wanted(const SceneObject& t) const {
     return t.Position() - ahead * distance + Vec3::Up() * height;
 }
 
-// How far from `from` towards `to` the camera may stand: up to `clearance` short of the first solid
-// collider that is not part of the target (its body, wheels and riders are its children).
+// How far from `from` towards `to` the camera may stand: a ball of `clearance` swept along the way
+// stops that far from the first solid collider that is not part of the target (its body, wheels and
+// riders are its children), whatever the angle it meets it at. A ray would let a slanted ceiling, a
+// slope behind the car or a wall's top edge it only grazes come nearer than the near plane.
 float VehicleCamera::ClearReach(const SceneObject& t, Vec3 from, Vec3 to) const {
     Vec3 d = to - from;
     float length = d.Magnitude();
     if (length <= 1e-4f) return 0;
-    d = d / length;
-    auto ours = [&t](const Collider* c) {
-        for (const SceneObject* o = &c->Object(); o; o = o->Parent())
-            if (o == &t) return true;
-        return false;
-    };
-    float done = 0;
-    for (int i = 0; i < 16 && done < length; ++i) {
-        RaycastHit h;
-        if (!Raycast(GetWorld(), from + d * done, d, length - done, &h)) break;
-        if (!h.collider || !ours(h.collider)) return std::max(0.0f, done + h.distance - clearance);
-        done += h.distance + 1e-3f;   // on from inside the target's own part, which it then ignores
-    }
-    return length;
+    RaycastHit h;
+    if (!SphereCast(GetWorld(), from, clearance, d / length, length, &t, &h)) return length;
+    return std::max(0.0f, h.distance);
 }
 
 void VehicleCamera::OnAfterFrame() {

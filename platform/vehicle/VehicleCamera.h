@@ -3,9 +3,9 @@
 // behind and above its target, along the target's heading, and looks at the target. Without a
 // target it stays where it is. Moves in scaled time, so a paused game holds it.
 //
-// It keeps the target in sight: a cast from the target's roof towards the wanted spot pulls the
-// camera in front of the first solid collider on the way (triggers, the target and whatever rides
-// in it are not in the way), at once, and eases it back out when the way clears. When it is switched
+// It keeps the target in sight: a ball of `clearance` cast from the target's roof towards the wanted
+// spot pulls the camera in front of the first solid collider on the way (triggers, the target and
+// whatever rides in it are not in the way), that far from it on every side, at once, and eases it back out when the way clears. When it is switched
 // on (boarding) it starts on its spot rather than gliding there from wherever it was left.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -22,7 +22,8 @@ public:
     float height = 2.5f;       // above the target's pivot
     float followSpeed = 0;     // how fast it closes the gap, per second; 0 sits on the point at once
     float lookHeight = 1.2f;   // the point above the pivot it looks at and casts from (the roof)
-    float clearance = 0.4f;    // kept between the camera and what it is pulled in front of
+    float clearance = 0.4f;    // kept between the camera and any solid it is pulled in by; more than
+                               // the reach of its near plane's corners
     float minDistance = 0.3f;  // never nearer the roof point than this, whatever is in the way
 
     void OnEnable() override;

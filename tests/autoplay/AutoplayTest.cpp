@@ -141,13 +141,14 @@ TEST_F(AutoplayTest, PlaysTheTenLevelsInOrderFromAFreshInstallWithinTwoThirdsOfE
         std::string sight = r.Line("sight:");
         ASSERT_TRUE(std::regex_match(sight, m, std::regex(R"(sight: in view ([0-9.]+)% of (\d+) frames, longest out of sight )"
                                                           R"(([0-9.]+) s, camera inside a wall (\d+) frames, longest )"
-                                                          R"(stand-still with the controls held ([0-9.]+) s)")))
+                                                          R"(stand-still with the controls held ([0-9.]+) s, camera under the ground (\d+) frames)")))
             << sight;
         EXPECT_GE(std::stod(m[1]), 99.0);
         EXPECT_GT(std::stol(m[2]), 1000);
         EXPECT_LE(std::stod(m[3]), 0.3);
         EXPECT_EQ(m[4], "0");
         EXPECT_LE(std::stod(m[5]), 1.0);
+        EXPECT_EQ(m[6], "0");
         EXPECT_EQ(r.Line("  sight:").find("below"), std::string::npos);
         // What the player's progress holds afterwards: consent given, every level unlocked, the last one picked.
         EXPECT_EQ(Stored("PolicyAgreed"), 1);
@@ -158,22 +159,35 @@ TEST_F(AutoplayTest, PlaysTheTenLevelsInOrderFromAFreshInstallWithinTwoThirdsOfE
     }
 }
 
-// A camera that does not follow her (fixed high behind the house) hides her behind its wall: the
-// story is finished, but the run fails and says so.
+// A camera that does not follow her fails the run once the story is finished, and says why: fixed
+// high behind the house it hides her behind its wall; fixed a hand's width over the ground its
+// near plane cuts the ground open.
 TEST_F(AutoplayTest, FailsTheRunWhenTheCameraLosesSightOfHer) {
-    EditScene("GamePlay", [](json& s) {
-        json& rig = ObjectAt(s, "TPCam");
-        rig["components"] = json::array();
-        rig["position"] = {0, 8, -10};
-        rig["rotation"] = {30, 0, 0};
-        ObjectAt(s, "TPCam/Camera")["components"] = json::array({json{{"component", "Camera"}}});
-        ObjectAt(s, "TPCam/Camera")["position"] = {0, 0, 0};
-    });
-    BotRun r = Play();
-    EXPECT_EQ(r.exitCode, 1) << r.Text();
-    EXPECT_EQ(Stored("Level10"), 1);
-    EXPECT_NE(r.Line("sight:").find("— below what a player needs"), std::string::npos) << r.Text();
-    EXPECT_TRUE(std::regex_search(r.Line("  sight:"), std::regex(R"(longest out of sight [0-9]*[1-9][0-9]*\.)"))) << r.Text();
+    struct Case {
+        const char* what;
+        std::vector<float> at, angles;
+        const char* figure;   // the level figure that shows it
+    } cases[] = {
+        {"high behind the house", {0, 8, -10}, {30, 0, 0}, R"(longest out of sight [0-9]*[1-9][0-9]*\.)"},
+        {"a hand's width over the ground", {0, 0.1f, -10}, {-10, 0, 0}, R"(camera under the ground [1-9][0-9]* frames)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EditScene("GamePlay", [&c](json& s) {
+            json& rig = ObjectAt(s, "TPCam");
+            rig["components"] = json::array();
+            rig["position"] = c.at;
+            rig["rotation"] = c.angles;
+            ObjectAt(s, "TPCam/Camera")["components"] = json::array({json{{"component", "Camera"}}});
+            ObjectAt(s, "TPCam/Camera")["position"] = {0, 0, 0};
+        });
+        BotRun r = Play();
+        EXPECT_EQ(r.exitCode, 1) << r.Text();
+        EXPECT_EQ(Stored("Level10"), 1);
+        EXPECT_NE(r.Line("sight:").find("— below what a player needs"), std::string::npos) << r.Text();
+        EXPECT_TRUE(std::regex_search(r.Line("  sight:"), std::regex(c.figure))) << r.Text();
+    }
 }
 
 // Content a player could not finish: the bot stops, says why, and the run fails.

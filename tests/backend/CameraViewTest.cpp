@@ -47,15 +47,17 @@ protected:
         walk(o);
     }
     // Share of the middle's pixels that change when `subject` is not drawn: how much of it shows.
-    double Covers(World& w, SceneObject& subject, const std::string& name) {
+    // Within the rectangle x0..x1, y0..y1 (the middle by default).
+    double Covers(World& w, SceneObject& subject, const std::string& name, int x0 = kX0, int x1 = kX1, int y0 = kY0,
+                  int y1 = kY1) {
         PixelImage with = Shot(w, name);
         Draw(subject, false);
         w.Tick(0);   // draws again without moving anything
         PixelImage without = Shot(w, name + "-without");
         Draw(subject, true);
         size_t changed = 0, all = 0;
-        for (int y = kY0; y < kY1; ++y)
-            for (int x = kX0; x < kX1; ++x, ++all) changed += with.At(x, y) != without.At(x, y);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++all) changed += with.At(x, y) != without.At(x, y);
         return static_cast<double>(changed) / all;
     }
 };
@@ -67,6 +69,24 @@ TEST_F(CameraView, InTheGarageTheRoofIsCutAwayAndSheIsInTheMiddle) {
     mother.SetPosition({15.6f, 0.25f, -8.5f});   // beside the parked car, under the roof
     Frames(*w, 20);
     EXPECT_GT(Covers(*w, mother, "garage-mother"), 0.03);
+}
+
+// Catches a wall top left opaque that the camera looks over from the next room: the line to her head
+// is clear, but the wall hides her legs and the floor before her (the kitchen seen from over the
+// hall wall, behind its doorway's lintel and beside it).
+TEST_F(CameraView, AWallTopTheCameraLooksOverDoesNotHideHerLegs) {
+    auto w = Level(0);
+    SceneObject& mother = *w->FindPath("Mother");
+    for (float x : {5.0f, 6.6f}) {
+        SCOPED_TRACE(x);
+        mother.SetPosition({x, 0.25f, -6.2f});
+        mother.SetEulerAngles({0, 0, 0});
+        Frames(*w, 40);
+        // Her legs fill the bottom of the screen's middle column.
+        EXPECT_GT(Covers(*w, *w->FindPath("Mother/LegL"), "kitchen-legs-" + std::to_string(static_cast<int>(x * 10)), 560,
+                         720, 600, 720),
+                  0.02);
+    }
 }
 
 // Catches a chase camera that starts where it was left (behind the garage wall) and glides in.

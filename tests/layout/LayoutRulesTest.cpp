@@ -1,6 +1,6 @@
 // Every screen of the build and every level's HUD, at the window sizes from 4:3 to 21:9, checked
 // against the rules a player relies on, from the UI layout itself: no two buttons a player can reach
-// overlap, none leaves the screen, no text runs out of its box, every text has a solid backing with
+// overlap, none leaves the screen or hides under the minimap, no text runs out of its box, every text has a solid backing with
 // a contrast of at least 4.5:1 (the usual accessibility measure), and a modal panel that is up is
 // drawn above everything and takes every touch outside itself.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/World.h"
+#include "platform/minimap/Minimap.h"
 
 namespace bd {
 namespace {
@@ -131,6 +132,13 @@ protected:
                 if (!Below(*n.object, *other->object) && Overlap(n.rect, other->rect))
                     problems_.push_back(where + n.object->Path() + " overlaps " + other->object->Path());
             buttons.push_back(&n);
+        }
+        // The window draws the minimap over the UI: no button may hide under it.
+        for (Minimap* map : world_.FindObjectsOfType<Minimap>()) {
+            if (!map->Object().ActiveInHierarchy()) continue;
+            for (const UiNode* b : buttons)
+                if (Overlap(b->rect, map->MapRect(canvas)))
+                    problems_.push_back(where + b->object->Path() + " lies under the minimap");
         }
         // Nor does a button lie over a text that is not its own (a bar's line under the "?" button).
         for (const UiNode& n : nodes) {

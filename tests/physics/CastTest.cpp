@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tests/physics/PhysicsFixture.h"
 
@@ -61,6 +62,48 @@ TEST_F(CastTest, LinecastsStopAtTheirEnd) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
     EXPECT_FALSE(Linecast(world, {0, 1, 0}, {0, 1, 4}));
     EXPECT_FALSE(Linecast(world, {0, 1, 0}, {0, 1, 0}));
+}
+
+// Catches a ball cast that comes nearer a surface than its radius (met at a slant, or an edge a ray
+// only grazes), one that is stopped by a trigger, and one that does not let through the object it
+// was told to ignore or what hangs under it.
+TEST_F(CastTest, BallCastsStopTheirRadiusShortOfTheFirstSolid) {
+    SceneObject& car = world.CreateObject("Car");
+    car.SetPosition({-10, 0, 0});
+    SceneObject& body = world.CreateObject("Body", &car);
+    body.SetLocalPosition({0, 1, 0});
+    body.AddComponent<BoxCollider>().size = {2, 1, 4};
+    SceneObject& mother = *world.Find("Mother");
+    struct Case {
+        const char* what;
+        Vec3 origin, direction;
+        float radius;
+        const SceneObject* ignored;
+        const char* hits;   // nullptr: nothing
+        float distance;     // how far the centre gets
+    } cases[] = {
+        {"square into the wall", {0, 1, 0}, {0, 0, 1}, 0.5f, nullptr, "Wall", 4.0f},
+        {"at a slant into the wall", {0, 1, 0}, {0.3f, 0, 1}, 0.5f, nullptr, "Wall", 4.0f * std::sqrt(1.09f)},
+        {"over the wall's top, which a ray misses", {0, 4.3f, 0}, {0, 0, 1}, 0.5f, nullptr, "Wall", 4.5f - 0.4f},
+        {"down through a trigger", {0, 3, -5}, {0, -1, 0}, 0.5f, nullptr, "Ground", 2.5f},
+        {"down onto a controller", {3, 10, 0}, {0, -1, 0}, 0.25f, nullptr, "Mother", 2.75f},
+        {"down past the controller it ignores", {3, 10, 0}, {0, -1, 0}, 0.25f, &mother, "Ground", 9.75f},
+        {"down onto a car's body", {-10, 5, 0}, {0, -1, 0}, 0.25f, nullptr, "Body", 3.25f},
+        {"down past the car it ignores, body and all", {-10, 5, 0}, {0, -1, 0}, 0.25f, &car, "Ground", 4.75f},
+        {"too short to reach", {0, 1, 0}, {0, 0, 1}, 0.5f, nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        float reach = std::string(c.what) == "too short to reach" ? 3.0f : 20.0f;
+        bool got = SphereCast(world, c.origin, c.radius, c.direction, reach, c.ignored, &hit);
+        ASSERT_EQ(got, c.hits != nullptr);
+        if (!got) continue;
+        ASSERT_NE(hit.collider, nullptr);
+        EXPECT_EQ(hit.collider->Object().Name(), c.hits);
+        EXPECT_NEAR(hit.distance, c.distance, 0.03f);   // the library rounds box edges by a few centimetres
+    }
+    EXPECT_FALSE(Raycast(world, {0, 4.3f, 0}, {0, 0, 1}, 20)) << "the top edge case is one a ray misses";
 }
 
 // Casts see the scene as it is now, without waiting for a physics step.
