@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <vector>
 
 #include "platform/backend/GlProgram.h"
@@ -228,11 +229,24 @@ struct Lighting {
     };
     std::vector<Lamp> lamps;
 
-    // Everything the lit colour depends on, to tell when merged scenery must be lit again.
-    std::vector<float> Key() const {
+    // The lamps whose light reaches a box.
+    std::vector<const Lamp*> Reaching(Vec3 min, Vec3 max) const {
+        std::vector<const Lamp*> out;
+        for (const Lamp& l : lamps) {
+            Vec3 nearest{std::clamp(l.pos.x, min.x, max.x), std::clamp(l.pos.y, min.y, max.y), std::clamp(l.pos.z, min.z, max.z)};
+            if ((nearest - l.pos).Magnitude() < l.range) out.push_back(&l);
+        }
+        return out;
+    }
+    // Everything the lit colour of a cell reached by `reaching` depends on, in an order that does
+    // not change as the camera moves, to tell when it must be lit again.
+    std::vector<float> Key(const std::vector<const Lamp*>& reaching) const {
+        std::vector<std::array<float, 7>> each;
+        for (const Lamp* l : reaching) each.push_back({l->pos.x, l->pos.y, l->pos.z, l->color.r, l->color.g, l->color.b, l->range});
+        std::sort(each.begin(), each.end());
         std::vector<float> k{lightDir.x, lightDir.y, lightDir.z, lightColor.r, lightColor.g, lightColor.b, sky.r, sky.g, sky.b,
                              ground.r, ground.g, ground.b};
-        for (const Lamp& l : lamps) k.insert(k.end(), {l.pos.x, l.pos.y, l.pos.z, l.color.r, l.color.g, l.color.b, l.range});
+        for (const auto& e : each) k.insert(k.end(), e.begin(), e.end());
         return k;
     }
 };
@@ -265,7 +279,7 @@ struct SceneRenderer::Impl {
     SceneLook look;
     GLuint lit = 0, sky = 0, shadow = 0, still = 0;
     GLint tViewProj = -1, tFogColor = -1, tFog = -1;
-    std::vector<float> litKey;   // the lighting the merged scenery was last lit with
+    std::map<std::pair<int, int>, std::vector<float>> litKeys;   // the light each cell was last lit in
     std::vector<LitVertex> litData;
     GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uSkyColor = -1, uGroundColor = -1, uFogColor = -1, uFog = -1;
     GLint uLampCount = -1, uLampPos = -1, uLampColor = -1, uLampRange = -1;
@@ -296,8 +310,8 @@ struct SceneRenderer::Impl {
         glDeleteProgram(still);
     }
 
-    // Lights a cell's vertices with `L` (only the lamps that reach the cell) and uploads them.
-    void Upload(StaticScenery::Mesh& c, const StaticScenery::Cell& cell, const Lighting& L) {
+    // Lights a cell's vertices with the sun, the sky and the lamps `reaching` it, and uploads them.
+    void Upload(StaticScenery::Mesh& c, const Lighting& L, const std::vector<const Lighting::Lamp*>& reaching) {
         if (!c.vao) {
             glGenVertexArrays(1, &c.vao);
             glGenBuffers(1, &c.vbo);
@@ -309,12 +323,6 @@ struct SceneRenderer::Impl {
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, position)));
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, color)));
-        }
-        std::vector<const Lighting::Lamp*> reaching;
-        for (const Lighting::Lamp& l : L.lamps) {
-            Vec3 nearest{std::clamp(l.pos.x, cell.min.x, cell.max.x), std::clamp(l.pos.y, cell.min.y, cell.max.y),
-                         std::clamp(l.pos.z, cell.min.z, cell.max.z)};
-            if ((nearest - l.pos).Magnitude() < l.range) reaching.push_back(&l);
         }
         litData.clear();
         litData.reserve(c.vertices.size());
@@ -328,9 +336,6 @@ struct SceneRenderer::Impl {
     // Merged scenery, nearest cells first so that the depth test spares the pixels behind them;
     // farther cells in less detail.
     void DrawScenery(const Frustum& frustum, Vec3 camPos, const Lighting& L) {
-        std::vector<float> key = L.Key();
-        bool relight = key != litKey;
-        litKey = std::move(key);
         struct Visible {
             StaticScenery::Mesh* mesh;
             float distance;
@@ -339,7 +344,15 @@ struct SceneRenderer::Impl {
         const float far2 = StaticScenery::kFarDistance * StaticScenery::kFarDistance;
         const float mid2 = StaticScenery::kMidDistance * StaticScenery::kMidDistance;
         for (auto& [key, c] : scenery.Cells()) {
-            if (c.changed || relight) Upload(c.full, c, L), Upload(c.mid, c, L), Upload(c.far, c, L), c.changed = false;
+            // A cell is lit again when its pieces or the light on it changed (a lamp switched, the
+            // sun set): a lamp that moves costs the cells around it, not the town.
+            std::vector<const Lighting::Lamp*> reaching = L.Reaching(c.min, c.max);
+            std::vector<float> light = L.Key(reaching);
+            if (c.changed || light != litKeys[key]) {
+                Upload(c.full, L, reaching), Upload(c.mid, L, reaching), Upload(c.far, L, reaching);
+                c.changed = false;
+                litKeys[key] = std::move(light);
+            }
             if (c.full.indices.empty() || !frustum.BoxVisible(c.min, c.max)) continue;
             // The nearest point of the cell's bounds decides.
             Vec3 nearest{std::clamp(camPos.x, c.min.x, c.max.x), std::clamp(camPos.y, c.min.y, c.max.y), std::clamp(camPos.z, c.min.z, c.max.z)};
