@@ -144,6 +144,7 @@ void main() {
 )";
 
 constexpr int kSkyGrid = 24;   // cells across and up the screen
+float SkyGridAt(int i) { return -1.0f + 2.0f * static_cast<float>(i) / kSkyGrid; }   // in NDC
 
 // A soft dark ellipse on the ground: darkest in the middle, nothing at the rim.
 const char* kShadowVs = R"(
@@ -291,7 +292,7 @@ struct SceneRenderer::Impl {
     StaticScenery scenery;
     std::vector<const Renderer*> moving;
     std::vector<Transparent> transparent;
-    std::vector<float> transparentData, shadowData;
+    std::vector<float> transparentData, shadowData, skyCells;
     std::vector<std::pair<const SceneObject*, int>> wheeled;   // wheels found under each object
     int drawCalls = 0, drawn = 0, shadows = 0;
 
@@ -444,8 +445,27 @@ struct SceneRenderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);   // the screen's grid faces the other way than the meshes
+        // Well below the horizon the sky is its flat ground colour, which the frame was cleared to:
+        // only the cells with a corner above that are drawn (the shader's height, worked out here).
+        float tx = tanHalf * aspect, ty = tanHalf;
+        auto height = [&](float x, float y) {
+            Vec3 d = cx * (x * tx) + cy * (y * ty) + cz;
+            return d.y / d.Magnitude();
+        };
+        float h[kSkyGrid + 1][kSkyGrid + 1];
+        for (int y = 0; y <= kSkyGrid; ++y)
+            for (int x = 0; x <= kSkyGrid; ++x) h[y][x] = height(SkyGridAt(x), SkyGridAt(y));
+        skyCells.clear();
+        for (int y = 0; y < kSkyGrid; ++y)
+            for (int x = 0; x < kSkyGrid; ++x) {
+                if (std::max({h[y][x], h[y][x + 1], h[y + 1][x], h[y + 1][x + 1]}) < -0.26f) continue;
+                float x0 = SkyGridAt(x), x1 = SkyGridAt(x + 1), y0 = SkyGridAt(y), y1 = SkyGridAt(y + 1);
+                skyCells.insert(skyCells.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+            }
         glBindVertexArray(skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyCells.size() * sizeof(float)), skyCells.data(), GL_STREAM_DRAW);
+        if (!skyCells.empty()) glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyCells.size() / 2));
         ++drawCalls;
         glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
@@ -594,18 +614,10 @@ bool SceneRenderer::Init(std::string* why) {
     }
     glGenBuffers(1, &m.transparentVbo);
 
-    std::vector<float> grid;   // two triangles per cell of the screen grid, in NDC
-    for (int y = 0; y < kSkyGrid; ++y)
-        for (int x = 0; x < kSkyGrid; ++x) {
-            auto at = [](int i) { return -1.0f + 2.0f * static_cast<float>(i) / kSkyGrid; };
-            float x0 = at(x), x1 = at(x + 1), y0 = at(y), y1 = at(y + 1);
-            grid.insert(grid.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-        }
     glGenVertexArrays(1, &m.skyVao);
     glGenBuffers(1, &m.skyVbo);
     glBindVertexArray(m.skyVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m.skyVbo);   // filled each frame with the cells that show sky
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
@@ -633,13 +645,17 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     Impl& m = *impl_;
     m.drawCalls = m.drawn = m.shadows = 0;
     glViewport(0, 0, width, height);
-    glClearColor(0.1f, 0.1f, 0.12f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Camera* cam = MainCamera(world);
-    if (!cam) return 0;   // menus without a 3D scene: the UI draws over a plain backdrop
+    if (!cam) {   // menus without a 3D scene: the UI draws over a plain backdrop
+        glClearColor(0.1f, 0.1f, 0.12f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return 0;
+    }
     const SceneObject& co = cam->Object();
     float aspect = static_cast<float>(width) / std::max(1, height);
     SkyGradient sky = SkyFor(world.Skybox());
+    glClearColor(sky.ground.r, sky.ground.g, sky.ground.b, 1);   // the sky's flat part, below the horizon
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // The first enabled directional light; a scene without one gets a soft sun from above.
     Vec3 lightDir = Quat::Euler(50, -30, 0) * Vec3::Forward();
