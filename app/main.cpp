@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
     if (window && !o.window) return Play(world, *window);
     for (long i = 0; i < o.frames && !world.GetDevice().quitRequested && !world.GetBackend().QuitRequested(); ++i)
         world.Tick(o.fixedDt);
-    std::cout << "ran " << world.Frame() << " frames; scene " << world.SceneIndex() << " \"" << world.SceneName() << "\"\n";
+    // Flushed at once: whoever reads it knows the frames are done, while the process winds down.
+    std::cout << "ran " << world.Frame() << " frames; scene " << world.SceneIndex() << " \"" << world.SceneName() << "\"" << std::endl;
     return 0;
 }

@@ -87,25 +87,45 @@ void BM_StoryAutoplay_OneCore(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryAutoplay_OneCore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// From starting the process to its first frame done (and exiting right after it).
+// From starting the process to its first frame done: the moment it reports the frame on its standard
+// output. It exits right after; the time to its exit and the processor time the whole run took are
+// reported beside (the exit waits for whatever the first frame set going, such as loading the web
+// client for the feeds the first scene asks for).
 void BM_StartToFirstFrame(benchmark::State& state) {
-    std::vector<double> cpu;
+    std::vector<double> cpu, exited;
     for (auto _ : state) {
         fs::remove_all(DataDir());
         std::string dir = DataDir().string();
         const char* argv[] = {Exe(), "--headless", "--frames", "1", "--data-dir", dir.c_str(), nullptr};
+        int out[2];
+        if (pipe(out) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, out[1], 1);
+        posix_spawn_file_actions_addclose(&files, out[0]);
         posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
         auto start = Clock::now();
         pid_t pid = 0;
         int status = 0;
         rusage usage{};
-        bool ok = posix_spawn(&pid, Exe(), &files, nullptr, const_cast<char**>(argv), environ) == 0 &&
-                  wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        // The processor time the start took: what the start costs, whatever else the machine is doing.
+        bool ok = posix_spawn(&pid, Exe(), &files, nullptr, const_cast<char**>(argv), environ) == 0;
+        close(out[1]);
+        // "ran 1 frames; scene 0 ..." is written after the frame.
+        std::string text;
+        auto frameDone = start;
+        char buf[512];
+        for (ssize_t n; ok && text.find("ran 1 frames") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0;) {
+            text.append(buf, static_cast<size_t>(n));
+            frameDone = Clock::now();
+        }
+        ok = ok && text.find("ran 1 frames") != std::string::npos;
+        ok = wait4(pid, &status, 0, &usage) == pid && ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        exited.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        close(out[0]);
+        state.SetIterationTime(std::chrono::duration<double>(frameDone - start).count());
         cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3);
         posix_spawn_file_actions_destroy(&files);
@@ -115,10 +135,12 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         }
     }
     fs::remove_all(DataDir());
-    if (!cpu.empty()) {
-        std::sort(cpu.begin(), cpu.end());
-        state.counters["cpu_ms_median"] = cpu[cpu.size() / 2];
-    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["exit_ms_median"] = median(exited);
+    state.counters["cpu_ms_median"] = median(cpu);
     state.counters["target_ms"] = 25;
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -3,10 +3,13 @@
 // (Planning), how it gets there and what it presses (Steering), what it tells (Reporting), and the
 // loop that looks at each frame and decides (Bot).
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -17,6 +20,7 @@
 namespace bd {
 
 class Button;
+class Camera;
 class CheckpointCube;
 class CrossPromo;
 class EnemyAI;
@@ -24,6 +28,7 @@ class Intertact_time;
 class Joystick;
 class Manager;
 class NavMesh;
+class StepHint;
 
 namespace autoplay {
 
@@ -68,6 +73,23 @@ struct SightFigures {
     double longestBlocked = 0;   // seconds in a row out of sight
     double longestStill = 0;     // seconds in a row she stood still while a key or the stick was held
     double blockedFor = 0, stillFor = 0;   // the current runs
+};
+
+// A scene lookup kept while no object or component came, went or was switched (the change epoch):
+// the bot looks for the main camera and the hint line every frame, and walking every object for
+// them each time cost a tenth of a run.
+template <class T>
+struct KeptLookup {
+    Ref<T> found;
+    uint64_t epoch = ~uint64_t{0};
+    template <class Find>
+    T* Get(Find find) {
+        if (epoch != SceneObject::ChangeEpoch()) {
+            found = find();
+            epoch = SceneObject::ChangeEpoch();
+        }
+        return found.Get();
+    }
 };
 
 struct LevelResult {
@@ -122,6 +144,7 @@ private:
     Button* ShownRunning(const std::vector<Button*>& shown, const std::string& method, const SceneObject* under = nullptr) const;
     void Press(Button& b, double hold = 0);
     void Watch();
+    Camera* TheCamera();   // the main camera
     bool InsideSolid(Vec3 p, const SceneObject* car);
     bool UnderTheGround(Vec3 p, float near);
     bool ClearLine(Vec3 from, Vec3 to, const SceneObject& subject);
@@ -152,6 +175,9 @@ private:
     std::vector<Ref<CrossPromo>> promos_;
     int promoScene_ = -2;
     double promoLookAt_ = 0;
+    std::vector<std::vector<Ref<Button>>> promoCloses_;   // per promotion, see PromoClose
+    uint64_t promoClosesEpoch_ = ~uint64_t{0};
+    double promoClosesFor_ = -1;
     Ref<Button> pressedOnward_;  // the last way on pressed, and when
     double pressedOnwardAt_ = 0;
 
@@ -170,6 +196,8 @@ private:
     long guideStep_ = -1;        // the step seen at the last check, and the one the hint was taken at
     long hintStep_ = -1;
     std::string stepHint_;
+    KeptLookup<StepHint> hintLine_;
+    KeptLookup<Camera> camera_;
 
     Aim aim_ = Aim::None;
     Ref<SceneObject> target_;
@@ -197,6 +225,11 @@ private:
 
     // Sight measurements.
     std::vector<ColliderShape> solids_;   // the level's static geometry, taken again now and then
+    std::vector<std::pair<Vec3, Vec3>> solidBoxes_;   // their boxes (lowest, highest corner)
+    std::unordered_map<int64_t, std::vector<uint32_t>> solidCells_;   // shapes by square of ground
+    std::vector<uint32_t> solidsEverywhere_;                          // shapes over many squares
+    static long SolidCell(float v);
+    static int64_t SolidCellKey(long x, long z);
     double solidsAt_ = -1;
     Vec3 lastBody_;
     bool lastBodyValid_ = false;

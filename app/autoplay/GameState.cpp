@@ -60,16 +60,29 @@ Button* Bot::PromoClose() {
         promos_.clear();
         for (CrossPromo* p : w_.FindObjectsOfType<CrossPromo>()) promos_.push_back(p);
     }
-    for (const Ref<CrossPromo>& r : promos_) {
-        CrossPromo* p = r.Get();
-        if (!p || !p->Object().ActiveInHierarchy()) continue;
-        std::vector<const SceneObject*> open{&p->Object()};
-        while (!open.empty()) {
-            const SceneObject* o = open.back();
-            open.pop_back();
-            if (Button* b = o->GetComponent<Button>(); b && Runs(*b, "closePromoGame") && Visible(*b)) return b;
-            open.insert(open.end(), o->Children().begin(), o->Children().end());
+    // The close buttons under each promotion, in the order they are looked at, found again only when
+    // the promotions or the scene changed; whether one shows is asked each time.
+    if (promoClosesEpoch_ != SceneObject::ChangeEpoch() || promoCloses_.size() != promos_.size() || promoClosesFor_ != promoLookAt_) {
+        promoClosesEpoch_ = SceneObject::ChangeEpoch();
+        promoClosesFor_ = promoLookAt_;
+        promoCloses_.assign(promos_.size(), {});
+        for (size_t i = 0; i < promos_.size(); ++i) {
+            CrossPromo* p = promos_[i].Get();
+            if (!p) continue;
+            std::vector<const SceneObject*> open{&p->Object()};
+            while (!open.empty()) {
+                const SceneObject* o = open.back();
+                open.pop_back();
+                if (Button* b = o->GetComponent<Button>(); b && Runs(*b, "closePromoGame")) promoCloses_[i].push_back(b);
+                open.insert(open.end(), o->Children().begin(), o->Children().end());
+            }
         }
+    }
+    for (size_t i = 0; i < promos_.size(); ++i) {
+        CrossPromo* p = promos_[i].Get();
+        if (!p || !p->Object().ActiveInHierarchy()) continue;
+        for (const Ref<Button>& r : promoCloses_[i])
+            if (Button* b = r.Get(); b && Visible(*b)) return b;
     }
     return nullptr;
 }

@@ -23,7 +23,7 @@ void Bot::CheckGuide(Manager& m) {
         return;
     }
     // A story without the way-finding HUD (a test story) is played without these checks.
-    StepHint* hint = w_.FindObjectOfType<StepHint>();
+    StepHint* hint = hintLine_.Get([this] { return w_.FindObjectOfType<StepHint>(); });
     GuideTarget* guide = GuideTarget::instance.Get();
     if (!hint && !guide) return;
     if (!hint || !hint->hint) return Finish(level + "the HUD has a guide arrow but no hint line");

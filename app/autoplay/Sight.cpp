@@ -16,6 +16,7 @@ namespace bd::autoplay {
 namespace {
 
 constexpr double kSolidsEvery = 1.0;      // seconds between two looks at the level's geometry
+constexpr float kSolidCell = 8.0f;        // metres: the squares the level's geometry is filed under
 constexpr float kAspect = 16.0f / 9.0f;   // the window the game is played in
 constexpr float kStillStep = 0.002f;      // metres a frame: less than this is standing still
 
@@ -45,13 +46,46 @@ bool Under(const SceneObject& o, const SceneObject& root) {
 
 }  // namespace
 
+long Bot::SolidCell(float v) { return std::isfinite(v) ? static_cast<long>(std::floor(std::clamp(v, -1e6f, 1e6f) / kSolidCell)) : 0; }
+int64_t Bot::SolidCellKey(long x, long z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(z)); }
+
+Camera* Bot::TheCamera() {
+    return camera_.Get([this] { return MainCamera(w_); });
+}
+
 bool Bot::InsideSolid(Vec3 p, const SceneObject* car) {
     if (now_ - solidsAt_ >= kSolidsEvery || solidsAt_ < 0) {
         solids_ = CollectStaticShapes(w_);
         solidsAt_ = now_;
+        // Each shape's box, a millimetre wider than the shape, filed under the squares of the ground
+        // it covers: a look then tests the few shapes over the camera's square. Shapes over many
+        // squares (long roads) are looked at every time.
+        solidBoxes_.clear();
+        solidCells_.clear();
+        solidsEverywhere_.clear();
+        for (uint32_t i = 0; i < solids_.size(); ++i) {
+            Bounds b = solids_[i].WorldBounds();
+            Vec3 lo = b.Min() - Vec3(1e-3f, 1e-3f, 1e-3f), hi = b.Max() + Vec3(1e-3f, 1e-3f, 1e-3f);
+            solidBoxes_.push_back({lo, hi});
+            const long x0 = SolidCell(lo.x), x1 = SolidCell(hi.x), z0 = SolidCell(lo.z), z1 = SolidCell(hi.z);
+            if (!(hi.x - lo.x < 1e6f && hi.z - lo.z < 1e6f) || (x1 - x0 + 1) * (z1 - z0 + 1) > 16) {
+                solidsEverywhere_.push_back(i);
+                continue;
+            }
+            for (long x = x0; x <= x1; ++x)
+                for (long z = z0; z <= z1; ++z) solidCells_[SolidCellKey(x, z)].push_back(i);
+        }
     }
-    for (const ColliderShape& s : solids_)
-        if (Inside(s, p)) return true;
+    auto inside = [&](uint32_t i) {
+        const auto& [lo, hi] = solidBoxes_[i];
+        if (p.x < lo.x || p.y < lo.y || p.z < lo.z || p.x > hi.x || p.y > hi.y || p.z > hi.z) return false;
+        return Inside(solids_[i], p);
+    };
+    for (uint32_t i : solidsEverywhere_)
+        if (inside(i)) return true;
+    if (auto cell = solidCells_.find(SolidCellKey(SolidCell(p.x), SolidCell(p.z))); cell != solidCells_.end())
+        for (uint32_t i : cell->second)
+            if (inside(i)) return true;
     // The car is no static geometry (a kinematic body), but a view from inside it shows nothing.
     if (car && car->ActiveInHierarchy())
         if (auto* box = car->GetComponent<BoxCollider>(); box && box->Enabled() && Inside(box->WorldShape(), p)) return true;
@@ -115,7 +149,7 @@ void Bot::Watch() {
     ++f.frames;
     bool seen = false;
     const char* why = "no camera";
-    if (Camera* cam = MainCamera(w_)) {
+    if (Camera* cam = TheCamera()) {
         const SceneObject& c = cam->Object();
         Vec3 to = mark - c.Position();
         float z = Dot(to, c.Forward()), x = Dot(to, c.Right()), y = Dot(to, c.Up());
@@ -140,7 +174,7 @@ void Bot::Watch() {
     } else {
         if (f.blockedFor < kLongestBlocked && f.blockedFor + dt >= kLongestBlocked)
             Trace(std::string(driving ? "the car" : "the mother") + " at " + Where(mark) + " is " + why + blockerNote_ + " of " +
-                  (MainCamera(w_) ? MainCamera(w_)->Object().Path() + " at " + Where(MainCamera(w_)->Object().Position()) : ""));
+                  (TheCamera() ? TheCamera()->Object().Path() + " at " + Where(TheCamera()->Object().Position()) : ""));
         f.blockedFor += dt;
         f.longestBlocked = std::max(f.longestBlocked, f.blockedFor);
     }

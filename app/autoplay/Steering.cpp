@@ -147,7 +147,7 @@ void Bot::Stick(Vec3 worldDirection) {
     if (Manager* m = manager_.Get())
         if (SceneObject* mother = m->MotherControls.Get())
             if (auto* walker = mother->GetComponentInChildren<CharacterMovement>()) cam = walker->mainCamera.Get();
-    if (!cam) cam = MainCamera(w_);
+    if (!cam) cam = TheCamera();
     Vec3 right = cam ? Flat(cam->Object().Right()).Normalized() : Vec3::Right();
     Vec3 forward = Quat::AngleAxis(-90, Vec3::Up()) * right;
     float h = Dot(worldDirection, right), v = Dot(worldDirection, forward);

@@ -1,6 +1,8 @@
 #include "platform/engine/Math.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cfloat>
 #include <cmath>
 
@@ -195,9 +197,18 @@ Vec3 Quat::EulerAngles() const {
             WrapDegrees(roll * mathf::Rad2Deg)};
 }
 
-Quat Quat::Euler(Vec3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
-
 Quat Quat::Euler(float x, float y, float z) {
+    // Scripts that turn things at a steady speed ask for the same small turn many times a frame
+    // (every spinner, every frame at a fixed step): the last answer is kept, keyed by the exact bits
+    // of the angles so that a cached answer is the one the arithmetic below would give.
+    struct Last {
+        bool valid = false;
+        uint32_t bits[3] = {};
+        Quat q;
+    };
+    thread_local Last last;
+    const uint32_t bits[3] = {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(z)};
+    if (last.valid && bits[0] == last.bits[0] && bits[1] == last.bits[1] && bits[2] == last.bits[2]) return last.q;
     float hx = x * mathf::Deg2Rad * 0.5f, hy = y * mathf::Deg2Rad * 0.5f, hz = z * mathf::Deg2Rad * 0.5f;
     // A zero angle (most turns are about one axis) needs no sine: sin 0 and cos 0 are exact.
     // Composing with the identity changes no number either, so those products are skipped too.
@@ -205,6 +216,7 @@ Quat Quat::Euler(float x, float y, float z) {
     Quat q = zero(hy) ? Quat{} : Quat{0, std::sin(hy), 0, std::cos(hy)};
     if (!zero(hx)) q = q * Quat{std::sin(hx), 0, 0, std::cos(hx)};
     if (!zero(hz)) q = q * Quat{0, 0, std::sin(hz), std::cos(hz)};
+    last = {true, {bits[0], bits[1], bits[2]}, q};
     return q;
 }
 

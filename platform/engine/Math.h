@@ -168,6 +168,7 @@ inline Vec3 operator*(Quat q, Vec3 v) {
 inline Quat Quat::Inverse() const {
     float sqrLength = x * x + y * y + z * z + w * w;
     if (sqrLength <= 0.0f) return Identity();
+    if (sqrLength == 1.0f) return {-x, -y, -z, w};   // what dividing by one gives, without the division
     float inv = 1.0f / sqrLength;
     return {-x * inv, -y * inv, -z * inv, w * inv};
 }
@@ -175,8 +176,12 @@ inline Quat Quat::Inverse() const {
 inline Quat Quat::Normalized() const {
     float length = std::sqrt(x * x + y * y + z * z + w * w);
     if (length < 1.1920929e-7f) return Identity();   // FLT_EPSILON
+    // Most poses are unit length to the last bit already; dividing by one would change nothing.
+    if (length == 1.0f) return *this;
     return {x / length, y / length, z / length, w / length};
 }
+
+inline Quat Quat::Euler(Vec3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
 
 inline float Dot(Quat a, Quat b) { return Quat::Dot(a, b); }
 inline Quat Slerp(Quat a, Quat b, float t) { return Quat::Slerp(a, b, t); }

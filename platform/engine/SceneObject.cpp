@@ -141,10 +141,16 @@ void SceneObject::Translate(Vec3 delta, bool worldSpace) {
     SetPosition(Position() + (worldSpace ? delta : Rotation() * delta));
 }
 
-void SceneObject::Rotate(Vec3 eulerDegrees, bool worldSpace) {
-    Quat r = Quat::Euler(eulerDegrees);
-    if (worldSpace) SetRotation(r * Rotation());
-    else localRotation_ = (localRotation_ * r).Normalized();
+void SceneObject::Rotate(const Vec3& eulerDegrees, bool worldSpace) {
+    const Quat r = Quat::Euler(eulerDegrees);
+    if (worldSpace) {
+        // SetRotation(r * Rotation()) worked out in place: every spinner does this every frame, and
+        // handing the quaternion on through a call cost more than the arithmetic.
+        const Quat world = r * WorldPose().rotation;
+        localRotation_ = parent_ ? (parent_->WorldPose().rotation.Inverse() * world).Normalized() : world.Normalized();
+    } else {
+        localRotation_ = (localRotation_ * r).Normalized();
+    }
     Touch();
 }
 

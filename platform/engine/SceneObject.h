@@ -83,7 +83,9 @@ public:
     void WatchPose();
     bool PoseWatched() const { return poseWatched_; }
     void Translate(Vec3 delta, bool worldSpace = false);
-    void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
+    // By reference: a Vec3 by value goes in two registers that the callee stores and reloads whole,
+    // a stall that cost a spinner more than its turn.
+    void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
 
     // Components, in the order they were added.

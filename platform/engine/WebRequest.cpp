@@ -1,18 +1,18 @@
 #include "platform/engine/WebRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
+#include <future>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
 #include "platform/engine/Device.h"
+#include "platform/engine/HttpClient.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/World.h"
 
@@ -25,26 +25,10 @@ WebRequestLimits& Limits() {
     return limits;
 }
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 std::string Seconds(double s) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", s);
     return text;
-}
-
-double Elapsed(CURL* easy) {
-    double seconds = 0;
-    curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME, &seconds);
-    return seconds;
-}
-
-std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
 }
 
 }  // namespace
@@ -52,102 +36,75 @@ std::string Trimmed(std::string s) {
 void SetWebRequestLimits(const WebRequestLimits& limits) { Limits() = limits; }
 WebRequestLimits GetWebRequestLimits() { return Limits(); }
 
-// One running download: the curl handle and what it has gathered so far.
+// One download: what the HTTP client fills in, and the request it is for.
 struct WebRequest::Transfer {
     class TransferLoop* loop = nullptr;
-    CURL* easy = nullptr;
     std::shared_ptr<WebRequest> request;
-    size_t limit = 0;
     WebRequestLimits limits;
-    bool tooLarge = false;
-    std::string statusLine;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    static size_t OnBody(char* data, size_t size, size_t n, void* self) {
-        auto* t = static_cast<Transfer*>(self);
-        size_t bytes = size * n;
-        std::string& body = t->request->body_;
-        if (body.size() + bytes > t->limit) {
-            t->tooLarge = true;
-            return 0;   // curl ends the transfer with a write error
-        }
-        body.append(data, bytes);
-        return bytes;
-    }
-    static size_t OnHeader(char* data, size_t size, size_t n, void* self) {
-        auto* t = static_cast<Transfer*>(self);
-        std::string line(data, size * n);
-        if (line.rfind("HTTP/", 0) == 0) t->statusLine = Trimmed(line);   // the last response counts (redirects)
-        return size * n;
-    }
+    HttpTransfer http;
+    bool begun = false;   // handed to the client (not while the client is still loading)
 };
 
-// The world's transfers: one curl multi handle, advanced without waiting once per frame.
+// The world's transfers, moved on without waiting once per frame by the HTTP client. The client comes
+// from the web module, which the world's first request starts loading on a thread of its own: the
+// game's first scenes fetch in their first frame, and that frame does not wait for libcurl and its
+// libraries to load (a few milliseconds) any more than it waits for the network. Requests made
+// meanwhile begin in the first frame after the client is there.
 class TransferLoop : public WorldSystem {
 public:
-    explicit TransferLoop(World&) {}
+    explicit TransferLoop(World& world) : world_(world) {}
     ~TransferLoop() override {
         // The world is going away: whoever still holds a request sees it end.
         while (!transfers_.empty()) End(transfers_.front().get(), "aborted");
-        if (multi_) curl_multi_cleanup(multi_);
+        // A load still running is waited for by the future's destructor (the module stays loaded).
     }
 
     void Begin(const std::shared_ptr<WebRequest>& request) {
-        GlobalInit();
-        if (!multi_) multi_ = curl_multi_init();
+        if (!missing_.empty()) {
+            request->Finish(missing_);
+            return;
+        }
         const WebRequestLimits limits = Limits();
         auto t = std::make_unique<WebRequest::Transfer>();
         t->limits = limits;
         t->loop = this;
         t->request = request;
-        t->limit = request->GetKind() == WebRequest::Kind::Image ? limits.maxImageBytes : limits.maxTextBytes;
-        t->easy = curl_easy_init();
-        CURL* e = t->easy;
-        curl_easy_setopt(e, CURLOPT_URL, request->Url().c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectSeconds * 1000));
-        // Fewer than one byte a second for the stall time: the server has stopped sending.
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(limits.stallSeconds)));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalSeconds * 1000));
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "BusyDay/1.0");
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequest::Transfer::OnBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WebRequest::Transfer::OnHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        HttpTransfer& h = t->http;
+        h.url = request->Url();
+        h.maxBytes = request->GetKind() == WebRequest::Kind::Image ? limits.maxImageBytes : limits.maxTextBytes;
+        h.connectSeconds = limits.connectSeconds;
+        h.stallSeconds = limits.stallSeconds;
+        h.totalSeconds = limits.totalSeconds;
+        h.body = &request->body_;
         request->transfer_ = t.get();
-        curl_multi_add_handle(multi_, e);
+        if (client_) {
+            client_->Begin(h);
+            t->begun = true;
+        } else if (!loading_.valid()) {
+            loading_ = std::async(std::launch::async, [] {
+                Loaded loaded;
+                loaded.client = LoadHttpClient(&loaded.why);
+                return loaded;
+            });
+        }
         transfers_.push_back(std::move(t));
     }
 
     void BeforeRoutines() override {
-        if (!multi_ || transfers_.empty()) return;
-        int running = 0;
-        curl_multi_perform(multi_, &running);
+        if (transfers_.empty()) return;
+        if (!client_ && !Connected()) return;
+        client_->Poll();
+        // Completing erases from the list: walk a copy of what ended.
+        std::vector<WebRequest::Transfer*> ended;
         for (auto& t : transfers_) {
-            curl_off_t length = -1;
-            curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-            if (length > 0) t->request->expected_ = static_cast<size_t>(length);
+            t->request->expected_ = t->http.expected;
+            if (t->http.done) ended.push_back(t.get());
         }
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            WebRequest::Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-            Complete(t, msg->data.result);
-        }
+        for (WebRequest::Transfer* t : ended) Complete(t);
     }
 
     void End(WebRequest::Transfer* t, std::string error) {
-        curl_multi_remove_handle(multi_, t->easy);
-        curl_easy_cleanup(t->easy);
+        if (t->begun && !t->http.done) client_->Cancel(t->http);
         std::shared_ptr<WebRequest> request = t->request;
         request->transfer_ = nullptr;
         auto it = std::find_if(transfers_.begin(), transfers_.end(), [t](auto& p) { return p.get() == t; });
@@ -158,20 +115,43 @@ public:
     int InFlight() const { return static_cast<int>(transfers_.size()); }
 
 private:
-    void Complete(WebRequest::Transfer* t, CURLcode code) {
+    struct Loaded {
+        std::unique_ptr<HttpClient> client;
+        std::string why;
+    };
+
+    // Whether the client has arrived; then the waiting requests begin. A world that cannot have one
+    // says so once and fails every request with the reason, as it would a request the network refused.
+    bool Connected() {
+        if (!loading_.valid() || loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        Loaded loaded = loading_.get();
+        if (!loaded.client) {
+            missing_ = "no web requests: " + loaded.why;
+            world_.Error(missing_);
+            while (!transfers_.empty()) End(transfers_.front().get(), missing_);
+            return false;
+        }
+        client_ = std::move(loaded.client);
+        for (auto& t : transfers_) {
+            client_->Begin(t->http);
+            t->begun = true;
+        }
+        return true;
+    }
+
+    void Complete(WebRequest::Transfer* t) {
         WebRequest& r = *t->request;
-        long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-        r.status_ = static_cast<int>(status);
+        const HttpTransfer& http = t->http;
+        r.status_ = http.status;
         std::string error;
-        if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            error = "the response is larger than " + std::to_string(t->limit) + " bytes";
-        } else if (code == CURLE_OPERATION_TIMEDOUT && Elapsed(t->easy) >= t->limits.totalSeconds * 0.99) {
+        if (http.end == HttpTransfer::End::TooLarge) {
+            error = "the response is larger than " + std::to_string(http.maxBytes) + " bytes";
+        } else if (http.end == HttpTransfer::End::TookTooLong) {
             error = "the request took longer than " + Seconds(t->limits.totalSeconds) + " s";
-        } else if (code != CURLE_OK) {
-            error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
-        } else if (status >= 400) {
-            error = t->statusLine.empty() ? "HTTP " + std::to_string(status) : t->statusLine;
+        } else if (http.end == HttpTransfer::End::Failed) {
+            error = http.failure;
+        } else if (http.status >= 400) {
+            error = http.statusLine.empty() ? "HTTP " + std::to_string(http.status) : http.statusLine;
         } else if (r.GetKind() == WebRequest::Kind::Image) {
             int w = 0, h = 0, channels = 0;
             const auto* bytes = reinterpret_cast<const stbi_uc*>(r.body_.data());
@@ -198,7 +178,10 @@ private:
         End(t, std::move(error));
     }
 
-    CURLM* multi_ = nullptr;
+    World& world_;
+    std::future<Loaded> loading_;   // the client on its way; empty before the first request and after
+    std::unique_ptr<HttpClient> client_;
+    std::string missing_;           // why there is no client, once loading it failed
     std::vector<std::unique_ptr<WebRequest::Transfer>> transfers_;
 };
 

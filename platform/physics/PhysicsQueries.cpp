@@ -1,6 +1,6 @@
 #include "platform/physics/PhysicsQueries.h"
 
-#include <functional>
+#include <vector>
 
 #include "platform/engine/World.h"
 #include "platform/physics/CharacterController.h"
@@ -21,6 +21,9 @@ bool Linecast(World& world, Vec3 from, Vec3 to, RaycastHit* hit) {
     return PhysicsWorld::Of(world).Raycast(from, d / length, length, hit);
 }
 
+CastRegion::CastRegion(World& world, Vec3 min, Vec3 max) : world_(world) { PhysicsWorld::Of(world).BeginRegion(min, max); }
+CastRegion::~CastRegion() { PhysicsWorld::Of(world_).EndRegion(); }
+
 bool SphereCast(World& world, Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
                 RaycastHit* hit) {
     return PhysicsWorld::Of(world).SphereCast(origin, radius, direction, maxDistance, ignored, hit);
@@ -28,14 +31,23 @@ bool SphereCast(World& world, Vec3 origin, float radius, Vec3 direction, float m
 
 std::vector<ColliderShape> CollectStaticShapes(World& world) {
     std::vector<ColliderShape> out;
-    std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
-        if (!o.ActiveInHierarchy() || o.IsDestroyRequested()) return;
-        if (!o.GetComponent<RigidBody>() && !o.GetComponent<CharacterController>())
-            for (Collider* c : o.GetComponents<Collider>())
-                if (c->Enabled() && !c->isTrigger) out.push_back(c->WorldShape());
-        for (const SceneObject* k : o.Children()) visit(*k);
-    };
-    for (const SceneObject* root : world.Roots()) visit(*root);
+    // Depth first, each object before its children, in scene order; without a call or a list per
+    // object, as the bot looks at every object of the level once a second of play.
+    std::vector<const SceneObject*> open(world.Roots().rbegin(), world.Roots().rend());
+    while (!open.empty()) {
+        const SceneObject& o = *open.back();
+        open.pop_back();
+        if (!o.ActiveInHierarchy() || o.IsDestroyRequested()) continue;
+        bool fixed = true;
+        for (const auto& c : o.Components())
+            if (SceneObject::Is<RigidBody>(*c) || SceneObject::Is<CharacterController>(*c)) fixed = false;
+        if (fixed)
+            for (const auto& c : o.Components())
+                if (SceneObject::Is<Collider>(*c))
+                    if (auto& collider = static_cast<const Collider&>(*c); collider.Enabled() && !collider.isTrigger)
+                        out.push_back(collider.WorldShape());
+        open.insert(open.end(), o.Children().rbegin(), o.Children().rend());
+    }
     return out;
 }
 

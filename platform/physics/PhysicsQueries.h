@@ -31,6 +31,22 @@ bool Linecast(World& world, Vec3 from, Vec3 to, RaycastHit* hit = nullptr);
 bool SphereCast(World& world, Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
                 RaycastHit* hit = nullptr);
 
+// Many casts in one small box (a vehicle's clearance casts in a frame): while a region lives, a cast
+// whose whole segment lies in its box looks only at the colliders found in the box, found once and
+// again only after the physics scene changed, instead of walking the whole scene. Results are
+// exactly those of the same casts without it; casts that leave the box simply walk the scene.
+// Lives on the stack of the code that casts, within one world.
+class CastRegion {
+public:
+    CastRegion(World& world, Vec3 min, Vec3 max);
+    ~CastRegion();
+    CastRegion(const CastRegion&) = delete;
+    CastRegion& operator=(const CastRegion&) = delete;
+
+private:
+    World& world_;
+};
+
 // Every enabled, non-trigger collider of an active object that has neither a rigid body nor a
 // character controller: the level's static geometry, in world space, in scene order.
 std::vector<ColliderShape> CollectStaticShapes(World& world);

@@ -154,6 +154,64 @@ void SolidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, c
 
 uint64_t KeyOf(const Entity& e) { return (uint64_t(e.SlotIndex()) << 32) | e.SlotGeneration(); }
 
+// The broadphase, counting every call that may change its trees: what a cast region gathered stays
+// right (the same leaves, in the same order) while the count stays where it was.
+struct CountingBroadphase final : btDbvtBroadphase {
+    uint64_t changes = 0;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* user, int group,
+                                   int mask, btDispatcher* dispatcher) override {
+        ++changes;
+        return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, user, group, mask, dispatcher);
+    }
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        ++changes;
+        btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+    }
+    // A box that still fits the leaf's margin (most moves of a car or a walker) leaves the trees as
+    // they were: the same leaf with the same volume in the same set.
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override {
+        auto* p = static_cast<btDbvtProxy*>(proxy);
+        const btDbvtNode* leaf = p->leaf;
+        const btDbvtVolume before = leaf->volume;
+        const bool fixedSet = p->stage == STAGECOUNT;
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        if (fixedSet || p->leaf != leaf || NotEqual(p->leaf->volume, before)) ++changes;
+    }
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        ++changes;
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    }
+    void resetPool(btDispatcher* dispatcher) override {
+        ++changes;
+        btDbvtBroadphase::resetPool(dispatcher);
+    }
+};
+
+// A ray as the broadphase's tree walk tests it against a node's box.
+struct TreeRay {
+    btVector3 from, inverse;
+    unsigned signs[3];
+    btScalar lambdaMax;
+
+    TreeRay(const btVector3& f, const btVector3& to) : from(f) {
+        btVector3 dir = to - from;
+        inverse = btVector3(dir.x() == 0 ? BT_LARGE_FLOAT : 1 / dir.x(), dir.y() == 0 ? BT_LARGE_FLOAT : 1 / dir.y(),
+                            dir.z() == 0 ? BT_LARGE_FLOAT : 1 / dir.z());
+        signs[0] = inverse.x() < 0;
+        signs[1] = inverse.y() < 0;
+        signs[2] = inverse.z() < 0;
+        // The walk measures along `dir`, the whole segment: 1 is its end (a hair more, so that a box
+        // just touching the end still counts).
+        lambdaMax = 1.0001f;
+    }
+    // The same test, on the same numbers, as the tree walk makes at a leaf.
+    bool Crosses(const btDbvtVolume& v) const {
+        const btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax);
+    }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- bookkeeping
@@ -235,7 +293,7 @@ struct PhysicsWorld::Impl {
     World& world;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    CountingBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
 
@@ -332,6 +390,7 @@ struct PhysicsWorld::Impl {
     }
 
     void TakeOut(ColliderEntry& e) {
+        settingsStale = true;
         if (e.object && e.object->getBroadphaseHandle()) dynamics->removeCollisionObject(e.object.get());
         e.object.reset();
         if (e.role == Role::BodyPart) {
@@ -538,24 +597,47 @@ struct PhysicsWorld::Impl {
     // Every collider is looked at once per frame at most (the frame's first query or step), and
     // whenever objects, components or their activity changed; otherwise only the colliders below the
     // objects that moved since the last sync are, and the bodies (a handful, whose velocities scripts
-    // set between steps).
-    void SyncForQuery() {
+    // set between steps). A query between two steps with nothing moved leaves the bodies' velocities
+    // to the step: they change no cast or move.
+    void SyncForQuery(bool forStep = false) {
         if (SceneObject::ChangeEpoch() != syncedEpoch) return Sync();
         if (world.Frame() != syncedFrame) {
             syncedFrame = world.Frame();
             if (!SettingsUnchanged()) return Sync();
         }
-        SyncMoved();
+        SyncMoved(forStep);
     }
 
     // The once-a-frame look at every collider: the settings a script may have written directly.
     bool SettingsUnchanged() {
-        for (auto& e : colliders) {
-            if (e->dead || e->role == Role::Out) continue;
-            Collider* c = e->ref.Get();
-            if (!c || !(InputsOf(*c) == e->inputs)) return false;
+        if (settingsStale) {
+            for (auto& e : colliders) {
+                if (e->dead || e->role == Role::Out) continue;
+                Collider* c = e->ref.Get();
+                if (!c || !(InputsOf(*c) == e->inputs)) return false;
+            }
+            return true;
+        }
+        for (const WatchedSettings& w : watchedSettings) {
+            Collider* c = w.ref.Get();
+            if (!c || !(InputsOf(*c) == w.inputs)) return false;
         }
         return true;
+    }
+    // The colliders in the library and their settings as the last full sync left them, side by side
+    // for the once-a-frame look (a walk over the entries themselves reads a few times the memory).
+    // Stale once a collider went in or out since.
+    struct WatchedSettings {
+        Ref<Collider> ref;
+        ShapeInputs inputs;
+    };
+    std::vector<WatchedSettings> watchedSettings;
+    bool settingsStale = true;
+    void TakeSettings() {
+        watchedSettings.clear();
+        for (auto& e : colliders)
+            if (!e->dead && e->role != Role::Out) watchedSettings.push_back({e->ref, e->inputs});
+        settingsStale = false;
     }
     uint64_t syncedEpoch = ~uint64_t{0};
     int64_t syncedFrame = -1;
@@ -581,11 +663,15 @@ struct PhysicsWorld::Impl {
         AddPendingFixed();
         for (auto& [s, b] : bodies) SyncBody(b, *b.ref.Get());
         syncedEpoch = SceneObject::ChangeEpoch();
+        TakeSettings();
     }
 
     // Only the colliders below objects that moved; anything more than a move falls back to a full sync.
-    void SyncMoved() {
+    void SyncMoved(bool forStep) {
         world.TakeMovedObjects(moved);
+        // A body's pose changes only with a move of its object (which holds its colliders, so it is
+        // watched): without one, only its velocities can have changed.
+        const bool bodyStates = forStep || !moved.empty();
         bool full = false;
         for (const Ref<SceneObject>& r : moved)
             if (SceneObject* o = r.Get(); o && !full) full = !SyncMovedBelow(*o);
@@ -601,7 +687,7 @@ struct PhysicsWorld::Impl {
                     full = true;
                     break;
                 }
-                SyncBodyState(b, *r);
+                if (bodyStates) SyncBodyState(b, *r);
             }
         AddPendingFixed();
         if (full) Sync();
@@ -656,6 +742,7 @@ struct PhysicsWorld::Impl {
     void AddPendingFixed() {
         if (pendingFixed.empty()) return;
         constexpr size_t kBatch = 64;
+        constexpr int kTopDownGroup = 8;
         const bool batch = pendingFixed.size() >= kBatch;
         if (batch) {
             uint64_t seed = 0x9e3779b97f4a7c15ull;
@@ -670,15 +757,18 @@ struct PhysicsWorld::Impl {
         pendingFixed.clear();
         if (!batch) return;
         // The broadphase moves proxies that stay still into its set of fixed ones over its next
-        // passes; run those now and balance that set, which every ray cast walks.
+        // passes; run those now and balance that set, which every ray cast walks. Split all the way
+        // down to a few leaves: the library's default leaves groups of 128 to a pairing pass that
+        // takes the cube of their number, three quarters of a 10,000-zone scene's first frame.
         for (int i = 0; i < 3; ++i) broadphase.calculateOverlappingPairs(&dispatcher);
-        broadphase.m_sets[1].optimizeTopDown();
+        broadphase.m_sets[1].optimizeTopDown(kTopDownGroup);
+        ++broadphase.changes;
     }
 
     // ---- the step
 
     void Step(float dt) {
-        SyncForQuery();
+        SyncForQuery(true);
         for (auto& [s, b] : bodies)
             if (b.rb) b.velocityBeforeStep = FromBt(b.rb->getLinearVelocity());
         dynamics->stepSimulation(dt, 0, dt);
@@ -879,6 +969,60 @@ struct PhysicsWorld::Impl {
 
     // ---- casts and moves
 
+    // Cast regions, innermost last. A region's leaves are those of both broadphase trees whose boxes
+    // meet the region's, in the order the broadphase's own ray walk visits them (its second tree
+    // after its first, the second child of a node before the first): a ray inside the region then
+    // finds, by testing just those leaves, exactly the candidates the walk would, in the same order.
+    struct Region {
+        btVector3 min, max;
+        uint64_t gathered = ~uint64_t{0};   // the broadphase's change count when the leaves were found
+        std::vector<const btDbvtNode*> leaves;
+    };
+    std::vector<Region> regions;
+    std::vector<const btDbvtNode*> walk;   // scratch
+    std::vector<const btCollisionObject*> rayFound;   // scratch of Raycast, which never runs a script
+
+    void BeginRegion(Vec3 min, Vec3 max) {
+        Region r;
+        r.min = ToBt(min);
+        r.max = ToBt(max);
+        regions.push_back(std::move(r));
+    }
+    void EndRegion() {
+        if (!regions.empty()) regions.pop_back();
+    }
+
+    void Gather(Region& r) {
+        r.leaves.clear();
+        const btDbvtVolume box = btDbvtVolume::FromMM(r.min, r.max);
+        for (const btDbvt& tree : broadphase.m_sets) {
+            if (!tree.m_root) continue;
+            walk.assign(1, tree.m_root);
+            while (!walk.empty()) {
+                const btDbvtNode* n = walk.back();
+                walk.pop_back();
+                if (!Intersect(n->volume, box)) continue;
+                if (n->isleaf()) {
+                    r.leaves.push_back(n);
+                    continue;
+                }
+                walk.push_back(n->childs[0]);
+                walk.push_back(n->childs[1]);
+            }
+        }
+        r.gathered = broadphase.changes;
+    }
+
+    // The region that holds the whole segment, its leaves up to date; nullptr when there is none.
+    Region* RegionFor(const btVector3& from, const btVector3& to) {
+        if (regions.empty()) return nullptr;
+        Region& r = regions.back();
+        for (int i = 0; i < 3; ++i)
+            if (std::min(from[i], to[i]) < r.min[i] || std::max(from[i], to[i]) > r.max[i]) return nullptr;
+        if (r.gathered != broadphase.changes) Gather(r);
+        return &r;
+    }
+
     // Rays: Bullet's broadphase finds the candidates, then each primitive is hit exactly. Bullet's own
     // ray test against large boxes drifts by centimetres and can miss, and cars drive on long roads.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
@@ -887,23 +1031,25 @@ struct PhysicsWorld::Impl {
         float length = std::min(maxDistance, 1e5f);
         if (d == Vec3::Zero() || !(length > 0)) return false;
         btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
+        TreeRay ray(from, to);
         struct Candidates : btBroadphaseRayCallback {
-            std::vector<const btCollisionObject*> found;
+            std::vector<const btCollisionObject*>& found;
+            explicit Candidates(std::vector<const btCollisionObject*>& f) : found(f) { found.clear(); }
             bool process(const btBroadphaseProxy* proxy) override {
                 auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 if (o->hasContactResponse()) found.push_back(o);
                 return true;
             }
-        } candidates;
-        btVector3 dir = to - from;
-        candidates.m_rayDirectionInverse = btVector3(dir.x() == 0 ? BT_LARGE_FLOAT : 1 / dir.x(),
-                                                     dir.y() == 0 ? BT_LARGE_FLOAT : 1 / dir.y(),
-                                                     dir.z() == 0 ? BT_LARGE_FLOAT : 1 / dir.z());
-        candidates.m_signs[0] = candidates.m_rayDirectionInverse.x() < 0;
-        candidates.m_signs[1] = candidates.m_rayDirectionInverse.y() < 0;
-        candidates.m_signs[2] = candidates.m_rayDirectionInverse.z() < 0;
-        candidates.m_lambda_max = dir.dot(dir);
-        dynamics->getBroadphase()->rayTest(from, to, candidates);
+        } candidates(rayFound);
+        if (Region* region = RegionFor(from, to)) {
+            for (const btDbvtNode* leaf : region->leaves)
+                if (ray.Crosses(leaf->volume)) candidates.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+        } else {
+            candidates.m_rayDirectionInverse = ray.inverse;
+            for (int i = 0; i < 3; ++i) candidates.m_signs[i] = ray.signs[i];
+            candidates.m_lambda_max = ray.lambdaMax;
+            dynamics->getBroadphase()->rayTest(from, to, candidates);
+        }
 
         float best = length;
         Vec3 bestNormal;
@@ -913,7 +1059,10 @@ struct PhysicsWorld::Impl {
             if (!c || (e->trigger && !e->isController)) return;
             float t;
             Vec3 n;
-            const bool synced = e->exactValid && e->role != Role::BodyPart;   // parts ride on their body
+            // A part rides on its body, which the simulation moves: its volume as of the last sync
+            // holds while its object's pose and its own settings are those it was taken at.
+            const bool synced = e->exactValid && (e->role != Role::BodyPart ||
+                                                  (e->poseVersion == c->Object().PoseVersion() && InputsOf(*c) == e->inputs));
             if (ExactRayHit(synced ? e->exact : c->WorldShape(), origin, d, &t, &n) && t >= kInsideDistance && t <= best) {
                 best = t;
                 bestNormal = n;
@@ -1165,6 +1314,8 @@ void PhysicsWorld::Add(RigidBody& body) { impl_->Add(body); }
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
     return impl_->Raycast(origin, direction, maxDistance, hit);
 }
+void PhysicsWorld::BeginRegion(Vec3 min, Vec3 max) { impl_->BeginRegion(min, max); }
+void PhysicsWorld::EndRegion() { impl_->EndRegion(); }
 
 bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
                               RaycastHit* hit) {

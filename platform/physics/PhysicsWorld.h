@@ -34,6 +34,9 @@ public:
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit);
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, const SceneObject* ignored,
                     RaycastHit* hit);
+    // See CastRegion; regions nest, and the innermost one is used.
+    void BeginRegion(Vec3 min, Vec3 max);
+    void EndRegion();
     Vec3 MoveCharacter(CharacterController& controller, Vec3 delta);
     Vec3 Gravity() const;
     void SetGravity(Vec3 g);

@@ -267,6 +267,12 @@ void VehicleController::OnFrame() {
     if (dt <= 0) return;   // paused
     Command c = Controls();
     UpdateSpeed(c, dt);
+    // Every cast below stays within this box around the pivot: the box turned any way, its move, the
+    // reach down to the ground. The colliders in it are then found once, not once for each cast.
+    Box start = CurrentBox();
+    float fall = (fallSpeed_ + std::max(0.0f, -Gravity(GetWorld()).y) * dt) * dt;
+    float reach = start.offset.Magnitude() + start.half.Magnitude() + std::fabs(speed * dt) + std::max(stepHeight, fall) + 0.1f;
+    CastRegion region(GetWorld(), start.pivot - Vec3(reach, reach, reach), start.pivot + Vec3(reach, reach, reach));
 
     // Steering: the heading turns as a car's does, by the front wheels' angle over the wheel base,
     // capped at turnRate; backwards it turns the other way, standing still not at all. The lock
@@ -278,7 +284,7 @@ void VehicleController::OnFrame() {
     wheelSteer = steerSpeed > 0 ? mathf::MoveTowards(wheelSteer, wantedSteer, steerSpeed * dt) : wantedSteer;
     float yawRate = speed / std::max(wheelBase, 0.01f) * std::tan(std::fabs(wheelSteer) * mathf::Deg2Rad) * mathf::Rad2Deg;
     yawRate = std::clamp(yawRate, -turnRate, turnRate) * Sign(wheelSteer);
-    Box box = CurrentBox();
+    Box box = start;
     SceneObject& o = Object();
     if (yawRate != 0) {
         Box turned = box;

@@ -190,6 +190,25 @@ TEST_F(AutoplayTest, FailsTheRunWhenTheCameraLosesSightOfHer) {
     }
 }
 
+// A camera standing inside the house's wall is counted frame by frame (those on foot: driving, the
+// car's camera is the one looked through), and the run fails on it.
+TEST_F(AutoplayTest, CountsTheFramesWithTheCameraInsideAWall) {
+    EditScene("GamePlay", [](json& s) {
+        json& rig = ObjectAt(s, "TPCam");
+        rig["components"] = json::array();
+        rig["position"] = {0, 1.5, -3};   // in the middle of the house's wall
+        ObjectAt(s, "TPCam/Camera")["components"] = json::array({json{{"component", "Camera"}}});
+        ObjectAt(s, "TPCam/Camera")["position"] = {0, 0, 0};
+    });
+    BotRun r = Play();
+    EXPECT_EQ(r.exitCode, 1) << r.Text();
+    std::smatch m;
+    std::string sight = r.Line("sight:");
+    ASSERT_TRUE(std::regex_search(sight, m, std::regex(R"(of (\d+) frames, .* camera inside a wall (\d+) frames)"))) << sight;
+    EXPECT_GT(std::stol(m[2]), std::stol(m[1]) / 4) << sight;
+    EXPECT_NE(sight.find("— below what a player needs"), std::string::npos) << sight;
+}
+
 // Content a player could not finish: the bot stops, says why, and the run fails.
 TEST_F(AutoplayTest, StopsAndSaysWhyWhenTheStoryCannotBeFinished) {
     struct Case {

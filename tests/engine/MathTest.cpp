@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace bd {
 namespace {
@@ -55,6 +59,28 @@ TEST_P(EulerTable, MatchesYawPitchRollComposition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerTable, testing::ValuesIn(kEulerTable));
+
+// Euler keeps its last answer for steady turns: a stale one served for angles that differ in a
+// single component, or in the last bit, would turn a spinner the wrong way. Every answer must be
+// the yaw/pitch/roll composition, and bit for bit the answer those angles got the first time.
+TEST(Euler, RepeatedAndNeighbouringAnglesGetTheirOwnAnswers) {
+    const float tiny = std::nextafter(1.5f, 2.0f);
+    const Vec3 sequence[] = {
+        {0, 1.5f, 0}, {0, 1.5f, 0}, {1.5f, 1.5f, 0}, {0, 1.5f, 0}, {0, 1.5f, 1.5f}, {0, tiny, 0},
+        {0, 1.5f, 0}, {0, -1.5f, 0}, {0, -1.5f, 0}, {0, 0, 0}, {0, 1.5f, 0},
+    };
+    std::vector<std::pair<Vec3, Quat>> first;
+    for (Vec3 d : sequence) {
+        SCOPED_TRACE(testing::Message() << d.x << ", " << d.y << ", " << d.z);
+        const Quat q = Quat::Euler(d);
+        ExpectSameRotation(q, Quat::AngleAxis(d.y, Vec3::Up()) * Quat::AngleAxis(d.x, Vec3::Right()) *
+                                  Quat::AngleAxis(d.z, Vec3::Forward()), 1e-6f);
+        auto seen = std::find_if(first.begin(), first.end(), [&](auto& p) { return p.first == d; });
+        if (seen == first.end()) first.emplace_back(d, q);
+        else EXPECT_EQ(std::memcmp(&seen->second, &q, sizeof q), 0) << "a different answer for the same angles";
+    }
+    EXPECT_NE(Quat::Euler(0, tiny, 0).y, Quat::Euler(0, 1.5f, 0).y) << "the last bit of an angle was ignored";
+}
 
 TEST(Euler, SingleAxisTurnsFollowTheWorldFrame) {
     struct Case {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/physics/PhysicsFixture.h"
 
@@ -32,6 +34,8 @@ const RayCase kRays[] = {
     {"up into the sky", {0, 1, 0}, {0, 1, 0}, 100, nullptr, 0},
     {"forward into the wall", {0, 1, 0}, {0, 0, 1}, 100, "Wall", 4.5f},
     {"unnormalised direction", {0, 1, 0}, {0, 0, 7}, 100, "Wall", 4.5f},
+    {"short, the wall near its end", {0, 1, 4.2f}, {0, 0, 1}, 0.5f, "Wall", 0.3f},
+    {"short, the wall just past its end", {0, 1, 4.2f}, {0, 0, 1}, 0.29f, nullptr, 0},
     {"through a trigger", {0, 10, -5}, {0, -1, 0}, 100, "Ground", 10},
     {"from inside the wall", {0, 2, 5}, {0, -1, 0}, 100, "Ground", 2},
     {"no direction", {0, 10, 0}, {0, 0, 0}, 100, nullptr, 0},
@@ -40,7 +44,8 @@ const RayCase kRays[] = {
     {"from inside a controller", {3, 6, 0}, {0, -1, 0}, 100, "Ground", 6},
 };
 
-// Catches hits on triggers, on the collider the ray starts in, and beyond the length.
+// Catches hits on triggers, on the collider the ray starts in, beyond the length, and misses near
+// the end of rays shorter than a metre.
 TEST_F(CastTest, RaysHitTheNearestSolidCollider) {
     for (const RayCase& c : kRays) {
         SCOPED_TRACE(c.what);
@@ -124,6 +129,30 @@ TEST_F(CastTest, SwitchedOffOrMovedCollidersCountAtOnce) {
     EXPECT_EQ(hit.collider->Object().Name(), "Late");
 }
 
+// A collider's own settings written straight into its fields (no call tells the physics) count
+// from the next frame's first cast, every time they change, and the ones of a collider that came
+// in later too.
+TEST_F(CastTest, ResizedCollidersCountFromTheNextFrame) {
+    auto& wall = *world.Find("Wall")->GetComponent<BoxCollider>();
+    auto& late = Box("Late", {0, 1, -8}, {1, 1, 1}).AddComponent<SphereCollider>();   // a second volume on it
+    late.radius = 0.1f;
+    const struct {
+        float wallDepth, lateRadius;
+        float ahead, behind;   // distances along +Z and -Z from (0, 1, 0)
+    } steps[] = {{1, 0.1f, 4.5f, 7.5f}, {3, 0.1f, 3.5f, 7.5f}, {3, 2, 3.5f, 6}, {0.5f, 2, 4.75f, 6}};
+    for (const auto& st : steps) {
+        SCOPED_TRACE(testing::Message() << "wall depth " << st.wallDepth << ", sphere radius " << st.lateRadius);
+        wall.size.z = st.wallDepth;
+        late.radius = st.lateRadius;
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Raycast(world, {0, 1, 0}, {0, 0, 1}, 20, &hit));
+        EXPECT_NEAR(hit.distance, st.ahead, 1e-3f);
+        ASSERT_TRUE(Raycast(world, {0, 1, 0}, {0, 0, -1}, 20, &hit));
+        EXPECT_NEAR(hit.distance, st.behind, 1e-3f);
+    }
+}
+
 // Our rotations and the library's agree: a long bar turned 45 degrees about Y is hit along the
 // direction our transform gives its length, and missed across it.
 TEST_F(CastTest, RotatedCollidersLieWhereTheirTransformPutsThem) {
@@ -183,6 +212,90 @@ TEST_F(CastTest, RaysOnVeryLargeBoxesAndRoundShapesAreExact) {
         EXPECT_EQ(hit.collider->Object().Name(), c.name);
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
     }
+}
+
+// A cast region must change no cast's result, only how its candidates are found: the same collider,
+// distance and normal, to the bit, for rays inside it and rays leaving it; also right after the
+// scene changed under it (a moved, added or switched-off collider). Two slabs whose tops meet the
+// same rays at the same distance show that ties are settled as without a region.
+TEST_F(CastTest, CastRegionsChangeNoResult) {
+    for (int i = 0; i < 100; ++i) {   // enough fixed colliders for the batched, balanced tree
+        float x = float(i % 10) * 3 - 15, z = float(i / 10) * 3 - 15;
+        SceneObject& o = Box("Post " + std::to_string(i), {x, 0.5f + 0.1f * float(i % 7), z}, {0.8f, 1 + 0.2f * float(i % 5), 0.6f});
+        o.SetEulerAngles({0, float(i * 17 % 90), 0});
+    }
+    Box("Slab A", {2, 0.05f, 2}, {3, 0.1f, 3});
+    SceneObject& slabB = Box("Slab B", {3, 0.05f, 3}, {3, 0.1f, 3});
+    SceneObject& post = *world.Find("Post 44");
+    SceneObject& ball = world.CreateObject("Ball");
+    ball.SetPosition({-1, 1, 1});
+    ball.AddComponent<SphereCollider>().radius = 0.7f;
+    SceneObject& cart = Box("Cart", {1, 0.6f, -2}, {1.2f, 1, 2});   // a kinematic body with a part
+    cart.AddComponent<RigidBody>().isKinematic = true;
+    Box("Cart Handle", {1, 1.4f, -3.2f}, {1, 0.2f, 0.2f}).SetParent(&cart);
+    Step(4);   // the fixed colliders settle into the broadphase's tree of still ones
+
+    struct Ray {
+        Vec3 origin, dir;
+        float length;
+    };
+    std::vector<Ray> rays;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 200; ++i) {
+        Vec3 o(next() * 12 - 6, next() * 3, next() * 12 - 6);
+        Vec3 d(next() * 2 - 1, next() * 2 - 1.2f, next() * 2 - 1);
+        rays.push_back({o, d, 0.3f + next() * 9});   // some leave the region below
+    }
+    for (float x = 2.5f; x < 3.6f; x += 0.25f) rays.push_back({{x, 2, x}, Vec3::Down(), 3});   // onto both slabs
+
+    auto castAll = [&] {
+        std::vector<std::string> out;
+        for (const Ray& r : rays) {
+            RaycastHit h;
+            if (!Raycast(world, r.origin, r.dir, r.length, &h)) {
+                out.push_back("-");
+                continue;
+            }
+            char line[200];
+            std::snprintf(line, sizeof line, "%s %a %a %a %a", h.collider->Object().Name().c_str(), h.distance, h.normal.x,
+                          h.normal.y, h.normal.z);
+            out.push_back(line);
+        }
+        return out;
+    };
+    auto changeScene = [&](int round) {
+        if (round == 0) post.SetPosition({0, 0.5f, 0});
+        if (round == 1) Box("Newcomer", {-2, 1, -1}, {1, 2, 1});
+        if (round == 2) slabB.SetActive(false);
+        if (round == 3) cart.SetPosition({-1, 0.6f, -1});
+        if (round == 4) cart.SetPosition({-1, 0.61f, -1.01f});   // within the broadphase's margin
+    };
+
+    // Each round casts through the region (whose colliders were found before the last change), then
+    // without it in the same scene: a region far away hides it, as only the innermost one counts.
+    int hits = 0, ties = 0;
+    CastRegion region(world, {-6, -1, -6}, {6, 4, 6});
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(testing::Message() << "after " << round << " scene changes");
+        std::vector<std::string> got = castAll(), plain;
+        {
+            CastRegion elsewhere(world, {100, 100, 100}, {101, 101, 101});
+            plain = castAll();
+        }
+        for (size_t i = 0; i < rays.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "ray " << i);
+            EXPECT_EQ(got[i], plain[i]);
+            hits += got[i] != "-";
+            ties += got[i].rfind("Slab B", 0) == 0;
+        }
+        changeScene(round);
+    }
+    EXPECT_GT(hits, 400);   // the rays do meet things
+    EXPECT_GT(ties, 0);     // and some are settled between the two slabs
 }
 
 // The navigation baker's view: static solid geometry only, in world space, in scene order.
