@@ -5,9 +5,11 @@
 // own time per frame (scripts, runtime, physics) and the frame's ratio to the clear-only frame (the
 // clear-only benchmark runs first). Last, the time from opening the window to the first frame drawn.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "platform/backend/VirtualDisplay.h"
 #include "platform/backend/WindowBackend.h"
@@ -24,7 +26,13 @@ namespace {
 const std::string kContent = std::string(BUSYDAY_SOURCE_DIR) + "/content";
 const std::string kFixtures = std::string(BUSYDAY_SOURCE_DIR) + "/tests/fixtures/window";
 
-double clearOnlyMs = 0;   // set by the clear-only benchmark, read by the others' ratios
+double clearOnlyMs = 0, clearOnlyCpuMs = 0;   // set by the clear-only benchmark, read by the others' ratios
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // One private display for all window benchmarks, so figures do not depend on the desktop.
 bool EnsureDisplay(benchmark::State& state) {
@@ -94,7 +102,18 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene) 
     w->GetInput().Press(Key::W);   // the mother walks: physics and scripts have work every frame
     // Text and shader caches warm; in the levels the follow camera settles behind the mother.
     for (int i = 0; i < (view == View::Level1 || view == View::Market ? 60 : 10); ++i) w->Tick(1 / 60.f);
+    int renderers = 0;
+    for (MeshRenderer* r : w->FindObjectsOfType<MeshRenderer>()) renderers += r->Enabled();
+    // A view that draws nothing would time a bare clear and pass for a fast one.
+    if (view != View::None && (renderers == 0 || window.LastDrawCalls() == 0)) {
+        std::string why = std::string("scene \"") + scene + "\" drew nothing (" + std::to_string(renderers) +
+                          " renderers, " + std::to_string(window.LastDrawCalls()) + " draw calls) from " +
+                          (view == View::Fixture ? kFixtures : kContent);
+        state.SkipWithError(why.c_str());
+        return;
+    }
     double game = 0, draw = 0, calls = 0;
+    double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         window.PumpEvents();
@@ -105,6 +124,12 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene) 
         calls += window.LastDrawCalls();
     }
     double n = static_cast<double>(state.iterations());
+    double cpuMs = 1000 * (ProcessCpuSeconds() - cpuStart) / n;
+    if (clearOnly) clearOnlyCpuMs = cpuMs;
+    // Processor time of every thread (the software renderer's included) per frame: on a shared
+    // machine it moves less with the load than the frame's wall time does.
+    state.counters["cpu_ms"] = cpuMs;
+    if (clearOnlyCpuMs > 0 && !clearOnly) state.counters["x_clear_cpu"] = cpuMs / clearOnlyCpuMs;
     double frameMs = 1000 * (game + draw) / n;
     if (clearOnly) clearOnlyMs = frameMs;
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
@@ -112,11 +137,7 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene) 
     state.counters["draw_ms"] = 1000 * draw / n;
     state.counters["draw_calls"] = calls / n;
     if (clearOnlyMs > 0 && !clearOnly) state.counters["x_clear"] = frameMs / clearOnlyMs;
-    if (view != View::None) {
-        int renderers = 0;
-        for (MeshRenderer* r : w->FindObjectsOfType<MeshRenderer>()) renderers += r->Enabled();
-        state.counters["renderers"] = renderers;
-    }
+    if (view != View::None) state.counters["renderers"] = renderers;
 }
 
 void BM_WindowClearOnly(benchmark::State& state) { Run(state, true, View::None, nullptr); }

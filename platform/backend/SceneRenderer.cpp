@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <vector>
 
 #include "platform/backend/GlProgram.h"
@@ -89,6 +90,22 @@ void main() {
 }
 )";
 
+// Still scenery is lit once on the CPU, when it is merged or the lights change (SceneryLight below
+// is this shader's lighting, term for term): per frame its vertices only cost the projection, and
+// on a software renderer vertices are shaded on one thread.
+const char* kSceneryVs = R"(
+layout(location = 0) in vec3 aPos;      // world space
+layout(location = 2) in vec4 aColor;    // lit
+uniform mat4 uViewProj;
+out vec4 vColor;
+out float vDepth;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vDepth = gl_Position.w;
+}
+)";
+
 const char* kLitFs = R"(
 in vec4 vColor;
 in float vDepth;
@@ -127,6 +144,7 @@ void main() {
 )";
 
 constexpr int kSkyGrid = 24;   // cells across and up the screen
+float SkyGridAt(int i) { return -1.0f + 2.0f * static_cast<float>(i) / kSkyGrid; }   // in NDC
 
 // A soft dark ellipse on the ground: darkest in the middle, nothing at the rim.
 const char* kShadowVs = R"(
@@ -199,11 +217,71 @@ bool CastsShadow(const SceneObject& o) {
            (body && !body->isKinematic);
 }
 
+constexpr size_t kMaxLamps = 8;
+
+// What lights a frame: the sun, the sky's ambient and the lamps nearest the camera.
+struct Lighting {
+    Vec3 lightDir;
+    Color lightColor, sky, ground;
+    struct Lamp {
+        Vec3 pos;
+        Color color;
+        float range;
+    };
+    std::vector<Lamp> lamps;
+
+    // The lamps whose light reaches a box.
+    std::vector<const Lamp*> Reaching(Vec3 min, Vec3 max) const {
+        std::vector<const Lamp*> out;
+        for (const Lamp& l : lamps) {
+            Vec3 nearest{std::clamp(l.pos.x, min.x, max.x), std::clamp(l.pos.y, min.y, max.y), std::clamp(l.pos.z, min.z, max.z)};
+            if ((nearest - l.pos).Magnitude() < l.range) out.push_back(&l);
+        }
+        return out;
+    }
+    // Everything the lit colour of a cell reached by `reaching` depends on, in an order that does
+    // not change as the camera moves, to tell when it must be lit again.
+    std::vector<float> Key(const std::vector<const Lamp*>& reaching) const {
+        std::vector<std::array<float, 7>> each;
+        for (const Lamp* l : reaching) each.push_back({l->pos.x, l->pos.y, l->pos.z, l->color.r, l->color.g, l->color.b, l->range});
+        std::sort(each.begin(), each.end());
+        std::vector<float> k{lightDir.x, lightDir.y, lightDir.z, lightColor.r, lightColor.g, lightColor.b, sky.r, sky.g, sky.b,
+                             ground.r, ground.g, ground.b};
+        for (const auto& e : each) k.insert(k.end(), e.begin(), e.end());
+        return k;
+    }
+};
+
+// The lit vertex shader's colour for a world-space point with a unit normal.
+Color SceneryLight(const Lighting& L, const std::vector<const Lighting::Lamp*>& lamps, Vec3 p, Vec3 n, Color c) {
+    float diffuse = std::max(Dot(n, L.lightDir * -1.0f), 0.0f);
+    float t = n.y * 0.5f + 0.5f;
+    Vec3 light{(L.ground.r + (L.sky.r - L.ground.r) * t) * 0.55f + diffuse * L.lightColor.r * 0.75f,
+               (L.ground.g + (L.sky.g - L.ground.g) * t) * 0.55f + diffuse * L.lightColor.g * 0.75f,
+               (L.ground.b + (L.sky.b - L.ground.b) * t) * 0.55f + diffuse * L.lightColor.b * 0.75f};
+    for (const Lighting::Lamp* l : lamps) {
+        Vec3 to = l->pos - p;
+        float d = to.Magnitude();
+        float fall = std::clamp(1.0f - d / l->range, 0.0f, 1.0f);
+        float k = (0.5f + 0.5f * std::max(Dot(n, to / std::max(d, 1e-4f)), 0.0f)) * fall;
+        light = light + Vec3{l->color.r, l->color.g, l->color.b} * k;
+    }
+    return {c.r * light.x, c.g * light.y, c.b * light.z, c.a};
+}
+
+struct LitVertex {
+    Vec3 position;
+    Color color;
+};
+
 }  // namespace
 
 struct SceneRenderer::Impl {
     SceneLook look;
-    GLuint lit = 0, sky = 0, shadow = 0;
+    GLuint lit = 0, sky = 0, shadow = 0, still = 0;
+    GLint tViewProj = -1, tFogColor = -1, tFog = -1;
+    std::map<std::pair<int, int>, std::vector<float>> litKeys;   // the light each cell was last lit in
+    std::vector<LitVertex> litData;
     GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uSkyColor = -1, uGroundColor = -1, uFogColor = -1, uFog = -1;
     GLint uLampCount = -1, uLampPos = -1, uLampColor = -1, uLampRange = -1;
     GLint uCamRot = -1, uTanHalf = -1, uZenith = -1, uHorizon = -1, uGround = -1;
@@ -214,14 +292,15 @@ struct SceneRenderer::Impl {
     StaticScenery scenery;
     std::vector<const Renderer*> moving;
     std::vector<Transparent> transparent;
-    std::vector<float> transparentData, shadowData;
+    std::vector<float> transparentData, shadowData, skyCells;
+    std::vector<std::pair<const SceneObject*, int>> wheeled;   // wheels found under each object
     int drawCalls = 0, drawn = 0, shadows = 0;
 
     ~Impl() {
         for (auto& m : meshes)
             glDeleteBuffers(1, &m.vbo), glDeleteBuffers(1, &m.ibo), glDeleteBuffers(1, &m.instances), glDeleteVertexArrays(1, &m.vao);
         for (auto& [key, c] : scenery.Cells())
-            for (auto* g : {&c.full, &c.far}) glDeleteBuffers(1, &g->vbo), glDeleteBuffers(1, &g->ibo), glDeleteVertexArrays(1, &g->vao);
+            for (auto* g : {&c.full, &c.mid, &c.far}) glDeleteBuffers(1, &g->vbo), glDeleteBuffers(1, &g->ibo), glDeleteVertexArrays(1, &g->vao);
         GLuint buffers[] = {skyVbo, transparentVbo, shadowQuad, shadowVbo};
         glDeleteBuffers(4, buffers);
         glDeleteVertexArrays(1, &skyVao);
@@ -229,9 +308,11 @@ struct SceneRenderer::Impl {
         glDeleteProgram(lit);
         glDeleteProgram(sky);
         glDeleteProgram(shadow);
+        glDeleteProgram(still);
     }
 
-    void Upload(StaticScenery::Mesh& c) {
+    // Lights a cell's vertices with the sun, the sky and the lamps `reaching` it, and uploads them.
+    void Upload(StaticScenery::Mesh& c, const Lighting& L, const std::vector<const Lighting::Lamp*>& reaching) {
         if (!c.vao) {
             glGenVertexArrays(1, &c.vao);
             glGenBuffers(1, &c.vbo);
@@ -240,42 +321,49 @@ struct SceneRenderer::Impl {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ibo);
             glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, position)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, color)));
         }
+        litData.clear();
+        litData.reserve(c.vertices.size());
+        for (const BatchVertex& v : c.vertices) litData.push_back({v.position, SceneryLight(L, reaching, v.position, v.normal, v.color)});
         glBindVertexArray(c.vao);
         glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size() * sizeof(BatchVertex)), c.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(litData.size() * sizeof(LitVertex)), litData.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)), c.indices.data(), GL_STATIC_DRAW);
     }
 
     // Merged scenery, nearest cells first so that the depth test spares the pixels behind them;
-    // far cells in less detail.
-    void DrawScenery(const Frustum& frustum, Vec3 camPos) {
+    // farther cells in less detail.
+    void DrawScenery(const Frustum& frustum, Vec3 camPos, const Lighting& L) {
         struct Visible {
             StaticScenery::Mesh* mesh;
             float distance;
         };
         std::vector<Visible> visible;
         const float far2 = StaticScenery::kFarDistance * StaticScenery::kFarDistance;
+        const float mid2 = StaticScenery::kMidDistance * StaticScenery::kMidDistance;
         for (auto& [key, c] : scenery.Cells()) {
-            if (c.changed) Upload(c.full), Upload(c.far), c.changed = false;
+            // A cell is lit again when its pieces or the light on it changed (a lamp switched, the
+            // sun set): a lamp that moves costs the cells around it, not the town.
+            std::vector<const Lighting::Lamp*> reaching = L.Reaching(c.min, c.max);
+            std::vector<float> light = L.Key(reaching);
+            if (c.changed || light != litKeys[key]) {
+                Upload(c.full, L, reaching), Upload(c.mid, L, reaching), Upload(c.far, L, reaching);
+                c.changed = false;
+                litKeys[key] = std::move(light);
+            }
             if (c.full.indices.empty() || !frustum.BoxVisible(c.min, c.max)) continue;
             // The nearest point of the cell's bounds decides.
             Vec3 nearest{std::clamp(camPos.x, c.min.x, c.max.x), std::clamp(camPos.y, c.min.y, c.max.y), std::clamp(camPos.z, c.min.z, c.max.z)};
             float d = (nearest - camPos).SqrMagnitude();
             // Ground and other pieces larger than a cell last: most of what they span is already covered.
             if (key == StaticScenery::kLargeCell) d = 1e30f;
-            visible.push_back({d > far2 && d < 1e30f ? &c.far : &c.full, d});
+            StaticScenery::Mesh* mesh = d > far2 && d < 1e30f ? &c.far : d > mid2 && d < 1e30f ? &c.mid : &c.full;
+            visible.push_back({mesh, d});
         }
         std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
-        // The instance attributes are constants here: the identity pose.
-        const float row[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        for (int i = 0; i < 3; ++i) glVertexAttrib4fv(3 + i, row[i]);
-        for (int i = 0; i < 3; ++i) glVertexAttrib3f(6 + i, row[i][0], row[i][1], row[i][2]);
         for (const Visible& v : visible) {
             glBindVertexArray(v.mesh->vao);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
@@ -357,8 +445,27 @@ struct SceneRenderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);   // the screen's grid faces the other way than the meshes
+        // Well below the horizon the sky is its flat ground colour, which the frame was cleared to:
+        // only the cells with a corner above that are drawn (the shader's height, worked out here).
+        float tx = tanHalf * aspect, ty = tanHalf;
+        auto height = [&](float x, float y) {
+            Vec3 d = cx * (x * tx) + cy * (y * ty) + cz;
+            return d.y / d.Magnitude();
+        };
+        float h[kSkyGrid + 1][kSkyGrid + 1];
+        for (int y = 0; y <= kSkyGrid; ++y)
+            for (int x = 0; x <= kSkyGrid; ++x) h[y][x] = height(SkyGridAt(x), SkyGridAt(y));
+        skyCells.clear();
+        for (int y = 0; y < kSkyGrid; ++y)
+            for (int x = 0; x < kSkyGrid; ++x) {
+                if (std::max({h[y][x], h[y][x + 1], h[y + 1][x], h[y + 1][x + 1]}) < -0.26f) continue;
+                float x0 = SkyGridAt(x), x1 = SkyGridAt(x + 1), y0 = SkyGridAt(y), y1 = SkyGridAt(y + 1);
+                skyCells.insert(skyCells.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+            }
         glBindVertexArray(skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyCells.size() * sizeof(float)), skyCells.data(), GL_STREAM_DRAW);
+        if (!skyCells.empty()) glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyCells.size() / 2));
         ++drawCalls;
         glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
@@ -369,17 +476,29 @@ struct SceneRenderer::Impl {
     void CollectShadows(World& world, const Frustum& frustum) {
         shadowData.clear();
         std::vector<const SceneObject*> casters;
-        auto add = [&](const Component* c) {
-            const SceneObject& o = c->Object();
+        auto addObject = [&](const SceneObject& o) {
             for (const SceneObject* p = o.Parent(); p; p = p->Parent())
                 if (CastsShadow(*p)) return;
             if (std::find(casters.begin(), casters.end(), &o) == casters.end()) casters.push_back(&o);
         };
+        auto add = [&](const Component* c) { addObject(c->Object()); };
         for (auto* c : world.FindObjectsOfType<CharacterController>()) add(c);
         for (auto* c : world.FindObjectsOfType<NavMeshAgent>()) add(c);
         for (auto* c : world.FindObjectsOfType<VehicleController>()) add(c);
         for (auto* c : world.FindObjectsOfType<RigidBody>())
             if (!c->isKinematic) add(c);
+        // Whatever stands on wheels is a vehicle, parked or not: two or more wheels (cylinders lying
+        // on their side) under one object.
+        wheeled.clear();
+        for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+            const SceneObject& o = r->Object();
+            if (!r->Enabled() || r->Kind() != MeshKind::Cylinder || !o.Parent()) continue;
+            if (std::fabs((o.Rotation() * Vec3::Up()).y) > 0.3f) continue;
+            const SceneObject* p = o.Parent();
+            auto it = std::find_if(wheeled.begin(), wheeled.end(), [&](const auto& w) { return w.first == p; });
+            if (it == wheeled.end()) wheeled.push_back({p, 1});
+            else if (++it->second == 2) addObject(*p);
+        }
         for (const SceneObject* o : casters) {
             Quat inv = o->Rotation().Inverse();
             Vec3 origin = o->Position();
@@ -449,7 +568,11 @@ bool SceneRenderer::Init(std::string* why) {
     m.lit = BuildGlProgram(kLitVs, kLitFs, why);
     m.sky = BuildGlProgram(kSkyVs, kSkyFs, why);
     m.shadow = BuildGlProgram(kShadowVs, kShadowFs, why);
-    if (!m.lit || !m.sky || !m.shadow) return false;
+    m.still = BuildGlProgram(kSceneryVs, kLitFs, why);
+    if (!m.lit || !m.sky || !m.shadow || !m.still) return false;
+    m.tViewProj = glGetUniformLocation(m.still, "uViewProj");
+    m.tFogColor = glGetUniformLocation(m.still, "uFogColor");
+    m.tFog = glGetUniformLocation(m.still, "uFog");
     for (auto [loc, name] : {std::pair{&m.uViewProj, "uViewProj"}, {&m.uLightDir, "uLightDir"}, {&m.uLightColor, "uLightColor"},
                              {&m.uSkyColor, "uSkyColor"}, {&m.uGroundColor, "uGroundColor"}, {&m.uFogColor, "uFogColor"}, {&m.uFog, "uFog"}})
         *loc = glGetUniformLocation(m.lit, name);
@@ -491,18 +614,10 @@ bool SceneRenderer::Init(std::string* why) {
     }
     glGenBuffers(1, &m.transparentVbo);
 
-    std::vector<float> grid;   // two triangles per cell of the screen grid, in NDC
-    for (int y = 0; y < kSkyGrid; ++y)
-        for (int x = 0; x < kSkyGrid; ++x) {
-            auto at = [](int i) { return -1.0f + 2.0f * static_cast<float>(i) / kSkyGrid; };
-            float x0 = at(x), x1 = at(x + 1), y0 = at(y), y1 = at(y + 1);
-            grid.insert(grid.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-        }
     glGenVertexArrays(1, &m.skyVao);
     glGenBuffers(1, &m.skyVbo);
     glBindVertexArray(m.skyVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m.skyVbo);   // filled each frame with the cells that show sky
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
@@ -530,13 +645,17 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     Impl& m = *impl_;
     m.drawCalls = m.drawn = m.shadows = 0;
     glViewport(0, 0, width, height);
-    glClearColor(0.1f, 0.1f, 0.12f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Camera* cam = MainCamera(world);
-    if (!cam) return 0;   // menus without a 3D scene: the UI draws over a plain backdrop
+    if (!cam) {   // menus without a 3D scene: the UI draws over a plain backdrop
+        glClearColor(0.1f, 0.1f, 0.12f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return 0;
+    }
     const SceneObject& co = cam->Object();
     float aspect = static_cast<float>(width) / std::max(1, height);
     SkyGradient sky = SkyFor(world.Skybox());
+    glClearColor(sky.ground.r, sky.ground.g, sky.ground.b, 1);   // the sky's flat part, below the horizon
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // The first enabled directional light; a scene without one gets a soft sun from above.
     Vec3 lightDir = Quat::Euler(50, -30, 0) * Vec3::Forward();
@@ -563,52 +682,59 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);   // the Z mirror turns the meshes' outward-facing winding clockwise
-    glUseProgram(m.lit);
-    glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, viewProj.data());
-    glUniform3f(m.uLightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(m.uLightColor, lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(m.uSkyColor, sky.zenith.r * 0.5f + sky.horizon.r * 0.5f, sky.zenith.g * 0.5f + sky.horizon.g * 0.5f,
-                sky.zenith.b * 0.5f + sky.horizon.b * 0.5f);
-    glUniform3f(m.uGroundColor, sky.ground.r, sky.ground.g, sky.ground.b);
-    glUniform3f(m.uFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
-    glUniform3f(m.uFog, fog[0], fog[1], fog[2]);
+    Lighting L{lightDir, lightColor, Lerp(sky.zenith, sky.horizon, 0.5f), sky.ground, {}};
     // The lamps nearest the camera, as many as the shader takes.
     {
-        constexpr size_t kMaxLamps = 8;
-        struct Lamp {
-            Vec3 pos;
-            Color color;
-            float range;
+        struct Near {
+            Lighting::Lamp lamp;
             float distance;
         };
-        std::vector<Lamp> lamps;
+        std::vector<Near> lamps;
         // Lamps count for most in the dark: under a bright sun a room's light hardly shows.
         float sun = std::max({lightColor.r, lightColor.g, lightColor.b});
         float share = std::clamp(1.0f - 0.8f * sun, 0.15f, 1.0f);
         for (Light* l : world.FindObjectsOfType<Light>())
             if (l->Enabled() && l->type == 1 && l->range > 0)
-                lamps.push_back({l->Object().Position(),
-                                 {l->color.r * l->intensity * share, l->color.g * l->intensity * share,
-                                  l->color.b * l->intensity * share},
-                                 l->range, (l->Object().Position() - co.Position()).Magnitude()});
-        std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+                lamps.push_back({{l->Object().Position(),
+                                  {l->color.r * l->intensity * share, l->color.g * l->intensity * share,
+                                   l->color.b * l->intensity * share},
+                                  l->range},
+                                 (l->Object().Position() - co.Position()).Magnitude()});
+        std::stable_sort(lamps.begin(), lamps.end(), [](const Near& a, const Near& b) { return a.distance < b.distance; });
         if (lamps.size() > kMaxLamps) lamps.resize(kMaxLamps);
+        for (const Near& n : lamps) L.lamps.push_back(n.lamp);
+    }
+
+    // Still scenery first, in its own lighting.
+    glUseProgram(m.still);
+    glUniformMatrix4fv(m.tViewProj, 1, GL_FALSE, viewProj.data());
+    glUniform3f(m.tFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(m.tFog, fog[0], fog[1], fog[2]);
+    Vec3 camPos = co.Position(), camFwd = co.Forward();
+    m.DrawScenery(frustum, camPos, L);
+
+    glUseProgram(m.lit);
+    glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, viewProj.data());
+    glUniform3f(m.uLightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(m.uLightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(m.uSkyColor, L.sky.r, L.sky.g, L.sky.b);
+    glUniform3f(m.uGroundColor, sky.ground.r, sky.ground.g, sky.ground.b);
+    glUniform3f(m.uFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(m.uFog, fog[0], fog[1], fog[2]);
+    {
         std::vector<float> pos, color, range;
-        for (const Lamp& l : lamps) {
+        for (const Lighting::Lamp& l : L.lamps) {
             pos.insert(pos.end(), {l.pos.x, l.pos.y, l.pos.z});
             color.insert(color.end(), {l.color.r, l.color.g, l.color.b});
             range.push_back(l.range);
         }
-        glUniform1i(m.uLampCount, static_cast<GLint>(lamps.size()));
-        if (!lamps.empty()) {
-            glUniform3fv(m.uLampPos, static_cast<GLsizei>(lamps.size()), pos.data());
-            glUniform3fv(m.uLampColor, static_cast<GLsizei>(lamps.size()), color.data());
-            glUniform1fv(m.uLampRange, static_cast<GLsizei>(lamps.size()), range.data());
+        glUniform1i(m.uLampCount, static_cast<GLint>(L.lamps.size()));
+        if (!L.lamps.empty()) {
+            glUniform3fv(m.uLampPos, static_cast<GLsizei>(L.lamps.size()), pos.data());
+            glUniform3fv(m.uLampColor, static_cast<GLsizei>(L.lamps.size()), color.data());
+            glUniform1fv(m.uLampRange, static_cast<GLsizei>(L.lamps.size()), range.data());
         }
     }
-
-    Vec3 camPos = co.Position(), camFwd = co.Forward();
-    m.DrawScenery(frustum, camPos);
     m.DrawMoving(frustum, camPos, camFwd);
     m.DrawSky(co, std::tan(cam->fieldOfView * mathf::Deg2Rad / 2), aspect, sky);
     if (m.look.blobShadows) {

@@ -31,7 +31,7 @@ bool Passive(const Component& c) {
 std::pair<int, int> CellOf(const Renderer& r) {
     const SceneObject& o = r.Object();
     Vec3 h = MeshHalfExtent(DrawnKind(r)), s = o.LossyScale(), p = o.Position();
-    if (std::max({std::fabs(h.x * s.x), std::fabs(h.y * s.y), std::fabs(h.z * s.z)}) > StaticScenery::kCellSize / 2)
+    if (std::max({std::fabs(h.x * s.x), std::fabs(h.y * s.y), std::fabs(h.z * s.z)}) > StaticScenery::kLargePiece)
         return StaticScenery::kLargeCell;
     return {static_cast<int>(std::floor(p.x / StaticScenery::kCellSize)), static_cast<int>(std::floor(p.z / StaticScenery::kCellSize))};
 }
@@ -108,14 +108,17 @@ void StaticScenery::Update(World& world, std::vector<const Renderer*>& moving) {
 void StaticScenery::Rebuild(Cell& cell, const std::vector<Item>& items) {
     cell.min = {1e30f, 1e30f, 1e30f};
     cell.max = {-1e30f, -1e30f, -1e30f};
-    for (Mesh* mesh : {&cell.full, &cell.far}) {
+    for (Mesh* mesh : {&cell.full, &cell.mid, &cell.far}) {
         mesh->vertices.clear();
         mesh->indices.clear();
-        const auto& shapes = mesh == &cell.full ? meshes_ : farMeshes_;
         for (const Item& i : items) {
             const Renderer& r = *i.renderer;
             ObjectBasis b = BasisOf(r.Object());
-            const IndexedMesh& shape = shapes[static_cast<size_t>(DrawnKind(r))];
+            MeshKind kind = DrawnKind(r);
+            Vec3 h = MeshHalfExtent(kind), s = r.Object().LossyScale();
+            bool small = std::max({std::fabs(h.x * s.x), std::fabs(h.y * s.y), std::fabs(h.z * s.z)}) <= kSmallPiece;
+            bool coarse = mesh == &cell.far || (mesh == &cell.mid && small);
+            const IndexedMesh& shape = (coarse ? farMeshes_ : meshes_)[static_cast<size_t>(kind)];
             auto base = static_cast<uint32_t>(mesh->vertices.size());
             for (uint32_t k : shape.indices) mesh->indices.push_back(base + k);
             for (const MeshVertex& v : shape.vertices) {

@@ -41,10 +41,15 @@ struct BatchVertex {
 
 class StaticScenery {
 public:
-    static constexpr float kCellSize = 32;   // metres on X and Z
+    // Metres on X and Z: small enough that most of a cell's scenery is behind the camera or in view
+    // together (its bounds are culled, not its pieces).
+    static constexpr float kCellSize = 16;
+    static constexpr float kLargePiece = 16;   // half extent in metres beyond which a piece is "large"
 
+    static constexpr float kMidDistance = 10;   // metres from the camera to a cell with coarse small pieces
+    static constexpr float kSmallPiece = 0.4f;  // half extent in metres up to which a piece is "small"
     static constexpr float kFarDistance = 70;   // metres from the camera to a cell drawn in less detail
-    // Where pieces wider than a cell go (the ground, long roads), whatever their position.
+    // Where pieces larger than kLargePiece go (the ground, long roads), whatever their position.
     static constexpr std::pair<int, int> kLargeCell{1 << 30, 1 << 30};
 
     struct Mesh {
@@ -53,7 +58,9 @@ public:
         unsigned vao = 0, vbo = 0, ibo = 0;  // the renderer's
     };
     struct Cell {
-        Mesh full, far;          // the opaque scenery of the cell, finely and coarsely divided
+        // The opaque scenery of the cell: finely divided; small round pieces coarsely (a few metres
+        // off, an apple is a dozen pixels across); all coarsely.
+        Mesh full, mid, far;
         Vec3 min, max;           // its bounds (empty when min > max)
         bool changed = true;     // rebuilt since the renderer last uploaded
     };

@@ -117,6 +117,26 @@ std::vector<UiNode> LayoutUi(World& world, Vec2 canvasSize) {
     return out;
 }
 
+std::optional<Backdrop> OpaqueBackdrop(const std::vector<UiNode>& nodes, Vec2 canvasSize) {
+    for (size_t i = nodes.size(); i-- > 0;) {
+        const UiNode& n = nodes[i];
+        const SceneObject& o = *n.object;
+        const Image* img = o.GetComponent<Image>();
+        if (!img || !img->Enabled() || img->type == 3 || img->color.a * n.alpha < 0.999f) continue;
+        if (const Button* b = o.GetComponent<Button>(); b && b->Enabled()) continue;
+        if (const HoldButton* h = o.GetComponent<HoldButton>(); h && h->Enabled()) continue;
+        const Rect& r = n.rect;
+        if (r.x > 0 || r.y > 0 || r.x + r.width < canvasSize.x || r.y + r.height < canvasSize.y) continue;
+        bool more = false;
+        for (const auto& c : o.Components())
+            if (c.get() != img && c->Enabled() && (dynamic_cast<const Text*>(c.get()) || dynamic_cast<const RawImage*>(c.get()) ||
+                                                  dynamic_cast<const Slider*>(c.get()) || dynamic_cast<const Joystick*>(c.get())))
+                more = true;
+        return Backdrop{i, img->color, more};
+    }
+    return std::nullopt;
+}
+
 const UiNode* HitTest(const std::vector<UiNode>& nodes, Vec2 point) {
     int topModal = -1;
     for (auto it = nodes.rbegin(); it != nodes.rend() && topModal < 0; ++it) topModal = it->modal;

@@ -2,6 +2,7 @@
 // The UI of a frame as the window sees it: every element of every enabled canvas, placed on the
 // reference canvas, in drawing order, with its opacity; and which element a touch lands on. Shared
 // by the drawing and the hit testing, so a button is pressed exactly where it is drawn.
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Canvas.h"
@@ -38,6 +39,17 @@ struct UiNode {
 // defaults (a 100 x 100 box centred in its parent). Modal panels that are up (ModalPanel), with
 // everything below them, come after all other elements of every canvas, in the order they had.
 std::vector<UiNode> LayoutUi(World& world, Vec2 canvasSize);
+
+// The last element that hides everything drawn before it: a flat, fully opaque picture over the
+// whole canvas (no button tint, no fill cut). The window then clears to its colour instead of
+// drawing the 3D scene and the elements below it. `alsoDraw`: it carries more than its colour (a
+// text, say), so it is still drawn after the clear.
+struct Backdrop {
+    size_t index = 0;
+    Color color;
+    bool alsoDraw = false;
+};
+std::optional<Backdrop> OpaqueBackdrop(const std::vector<UiNode>& nodes, Vec2 canvasSize);
 
 // The topmost element under `point` that takes touches: one with a picture, a text or a control on
 // it. While a modal panel is up, only the topmost one and what is inside it can be touched: a touch

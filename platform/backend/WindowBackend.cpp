@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/ads/AdPresenter.h"
@@ -95,6 +96,7 @@ struct WindowBackend::Impl {
     std::vector<pid_t> openers;
     double lastDraw = 0;
     int lastDrawCalls = 0;
+    bool sceneDrawn = false;   // the last frame drew the 3D scene (no opaque panel over all of it)
     int drawW = 0, drawH = 0;
     std::unique_ptr<Gamepad> pad;   // made once the window is open
 
@@ -355,17 +357,32 @@ struct WindowBackend::Impl {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             return;
         }
-        scene.Draw(w, drawW, drawH);
         CanvasScaling s = Scaling();
-        minimap.Draw(w, drawW, drawH, s);
+        std::vector<UiNode> nodes = LayoutUi(w, s.size);
+        // Under an opaque full-screen panel the 3D scene and what lies below would be drawn for
+        // nothing: a clear to the panel's colour is the same picture.
+        std::optional<Backdrop> backdrop = OpaqueBackdrop(nodes, s.size);
+        if (backdrop) {
+            glViewport(0, 0, drawW, drawH);
+            glClearColor(backdrop->color.r, backdrop->color.g, backdrop->color.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            scene.Draw(w, drawW, drawH);
+            minimap.Draw(w, drawW, drawH, s);
+        }
         ui.Begin(drawW, drawH, s);
-        minimap.DrawLabels(ui);
+        if (!backdrop) minimap.DrawLabels(ui);
         const SceneObject* pressed = nullptr;
         for (auto& [id, p] : pointers)
             if (p.target == Pointer::ButtonTarget)
                 if (auto* b = dynamic_cast<Button*>(p.control.Resolve())) pressed = &b->Object();
-        std::vector<UiNode> nodes = LayoutUi(w, s.size);
-        ui.DrawNodes(nodes, pressed);
+        if (backdrop) {
+            std::vector<UiNode> above(nodes.begin() + static_cast<std::ptrdiff_t>(backdrop->index + (backdrop->alsoDraw ? 0 : 1)), nodes.end());
+            ui.DrawNodes(above, pressed);
+        } else {
+            ui.DrawNodes(nodes, pressed);
+        }
+        sceneDrawn = !backdrop;
         if (pad) pad->DrawFocus(ui, nodes);
         if (ScreenFade* fade = ScreenFade::Of(w); fade && fade->alpha > 0)
             ui.FillRect({0, 0, s.size.x, s.size.y}, {fade->color.r, fade->color.g, fade->color.b, mathf::Clamp01(fade->alpha)});
@@ -461,7 +478,7 @@ void WindowBackend::Draw(World& world) {
     if (!m.minimised) {
         auto start = std::chrono::steady_clock::now();
         m.Render(world);
-        m.lastDrawCalls = m.options.clearOnly ? 0 : m.scene.DrawCalls() + m.ui.DrawCalls();
+        m.lastDrawCalls = m.options.clearOnly ? 0 : (m.sceneDrawn ? m.scene.DrawCalls() : 0) + m.ui.DrawCalls();
         SDL_GL_SwapWindow(m.window);
         m.lastDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

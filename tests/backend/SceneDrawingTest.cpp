@@ -10,6 +10,7 @@
 #include "platform/backend/ViewMath.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/physics/AxisWalker.h"
 #include "platform/physics/RigidBody.h"
@@ -163,6 +164,15 @@ PixelImage LevelShot(SceneLook look, const std::string& name, std::unique_ptr<Wo
     return img;
 }
 
+PixelImage LevelShotOf(World& w, const std::string& name) {
+    auto path = ScreenshotDir() / (name + ".png");
+    std::string why;
+    EXPECT_TRUE(w.GetBackend().Screenshot(path.string(), &why)) << why;
+    PixelImage img;
+    EXPECT_TRUE(ReadPng(path.string(), &img));
+    return img;
+}
+
 Vec2 OnScreen(World& w, Vec3 p, const PixelImage& img) {
     auto at = ProjectToViewport(*MainCamera(w), p, img.width, img.height);
     EXPECT_TRUE(at.has_value());
@@ -214,6 +224,83 @@ TEST_F(WindowLook, FarObjectsTendTowardsTheSkysHorizonWhileNearOnesKeepTheirColo
         if (p.far) EXPECT_LT(Distance(a, horizon), Distance(b, horizon) - 4) << "closer to the horizon colour with fog";
         else EXPECT_LT(Distance(a, b), 2.0f) << "near the camera nothing changes";
     }
+}
+
+// A parked car is still scenery (nothing but renderers on it), yet it stands on wheels like the
+// one she drives: it gets the same soft disc; a box on the ground (no wheels) gets none.
+TEST_F(WindowLook, AParkedCarOnItsWheelsCastsABlobShadowAndABoxDoesNot) {
+    struct Shot {
+        std::unique_ptr<World> w;
+        PixelImage img;
+        int shadows = 0;
+    };
+    auto take = [this](bool shadows, bool wheels, const std::string& name) {
+        Shot s;
+        WindowOptions o;
+        o.look = {.fog = true, .blobShadows = shadows};
+        s.w = OpenOn(kFixture, "Level", o);
+        if (!s.w) return s;
+        Vec3 feet = s.w->FindPath("Mother")->Position() - Vec3{0, 0.9f, 0};
+        SceneObject& car = s.w->CreateObject("Parked car");
+        car.SetPosition(feet + Vec3{3, 0, 5});
+        auto part = [&](const char* partName, const char* mesh, Vec3 at, Vec3 scale, Vec3 euler) {
+            SceneObject& p = s.w->CreateObject(partName, &car);
+            p.SetLocalPosition(at);
+            p.SetLocalScale(scale);
+            p.SetLocalRotation(Quat::Euler(euler.x, euler.y, euler.z));
+            p.AddComponent<MeshRenderer>().mesh = mesh;
+        };
+        part("Body", "box", {0, 0.55f, 0}, {1.8f, 0.6f, 4}, {});
+        if (wheels)
+            for (float x : {-0.9f, 0.9f})
+                for (float z : {-1.3f, 1.3f}) part("Wheel", "cylinder", {x, 0.35f, z}, {0.7f, 0.12f, 0.7f}, {0, 0, 90});
+        for (int i = 0; i < 5; ++i) s.w->Tick(1 / 60.f);
+        s.img = LevelShotOf(*s.w, name);
+        s.shadows = Window(*s.w).LastShadowsDrawn();
+        return s;
+    };
+    Shot with = take(true, true, "parked-car"), without = take(false, true, "parked-car-no-shadows");
+    Shot box = take(true, false, "parked-box");
+    ASSERT_TRUE(with.w && without.w && box.w);
+    EXPECT_EQ(with.shadows, box.shadows + 1) << "one more disc, for the car";
+    // The ground just in front of its near bumper, towards the camera.
+    Vec3 front = with.w->FindPath("Parked car")->Position() + Vec3{0, 0, -2.1f};
+    Vec2 at = OnScreen(*with.w, front, with.img);
+    int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    float shaded = Luma(Mean(with.img, x - 3, y - 2, x + 3, y + 2)), lit = Luma(Mean(without.img, x - 3, y - 2, x + 3, y + 2));
+    EXPECT_LT(shaded, lit - 8) << "darker in front of the car";
+}
+
+// Still scenery is lit when it is merged: a lamp switched on (or off) later must light it (or stop)
+// all the same, or a room at night stays as dark as it was at load.
+TEST_F(WindowLook, ALampSwitchedOnAfterLoadLightsStillSceneryAndOffAgainStops) {
+    std::unique_ptr<World> w;
+    PixelImage before = LevelShot({.fog = true, .blobShadows = false}, "level-lamp-load", &w);
+    ASSERT_TRUE(w && before.width);
+    // A crate beside the mother, still scenery from its first frame, and a lamp in front of it.
+    SceneObject* mother = w->FindPath("Mother");
+    Vec3 crate = mother->Position() - Vec3{0, 0.4f, 0} + Vec3{-1.6f, 0, 0.5f};
+    SceneObject& box = w->CreateObject("Test crate");
+    box.SetPosition(crate);
+    ASSERT_TRUE(IsSceneryRenderer(box.AddComponent<MeshRenderer>()));
+    w->Tick(1 / 60.f);
+    before = LevelShotOf(*w, "level-lamp-before");
+    SceneObject& lamp = w->CreateObject("Test lamp");
+    lamp.SetPosition(crate + Vec3{0, 0.3f, -1.2f});
+    Light& light = lamp.AddComponent<Light>();
+    light.type = 1;
+    light.range = 3;
+    light.intensity = 2;
+    Vec2 at = OnScreen(*w, crate + Vec3{0, 0, -0.5f}, before);
+    int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    auto shot = [&](const std::string& name) {
+        PixelImage img = LevelShotOf(*w, name);
+        return Luma(Mean(img, x - 3, y - 3, x + 3, y + 3));
+    };
+    float dark = Luma(Mean(before, x - 3, y - 3, x + 3, y + 3));
+    EXPECT_GT(shot("level-lamp-on"), dark + 10) << "the lamp lights the crate";
+    light.SetEnabled(false);
+    EXPECT_NEAR(shot("level-lamp-off"), dark, 1.0f) << "switched off, the crate is as it was";
 }
 
 // The ES 3.0 context runs the same shaders and calls: every scene of the build, and the fixture's,

@@ -9,6 +9,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/ModalPanel.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/World.h"
 
 namespace bd {
@@ -186,6 +187,50 @@ TEST(CanvasScaling, KeepsTheReferenceCanvasAtItsOwnSizeAndStretchesToOtherShapes
         EXPECT_NEAR(s.size.y, c.size.y, 0.01f);
         EXPECT_NEAR(s.scale, c.scale, 1e-4f);
         EXPECT_NEAR(s.size.x * s.scale, c.w, 0.01f);   // the canvas covers the window exactly
+    }
+}
+
+// An opaque panel over the whole canvas lets the window skip the 3D scene: a wrong yes shows a
+// flat colour where the scene should be seen through or around it.
+TEST_F(UiLayoutTest, OnlyAFlatOpaquePanelOverTheWholeCanvasHidesWhatIsBelowIt) {
+    struct Case {
+        const char* name;
+        Vec2 size;
+        float alpha, groupAlpha;
+        bool button, filled, text;
+        bool hides, alsoDraw;
+    } cases[] = {
+        {"whole canvas", {1280, 720}, 1, 1, false, false, false, true, false},
+        {"larger than the canvas", {1400, 800}, 1, 1, false, false, false, true, false},
+        {"with its own text", {1280, 720}, 1, 1, false, false, true, true, true},
+        {"a strip short", {1280, 700}, 1, 1, false, false, false, false, false},
+        {"see-through colour", {1280, 720}, 0.9f, 1, false, false, false, false, false},
+        {"faded by its group", {1280, 720}, 1, 0.5f, false, false, false, false, false},
+        {"a button's tint", {1280, 720}, 1, 1, true, false, false, false, false},
+        {"a fill that cuts it", {1280, 720}, 1, 1, false, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& canvas = Canvas(c.name, 0);
+        canvas.AddComponent<CanvasGroup>().alpha = c.groupAlpha;
+        auto& below = Element(canvas, "Below", {}, {100, 100});
+        auto& panel = Element(canvas, "Panel", {}, c.size);
+        auto& img = *panel.GetComponent<Image>();
+        img.color = {0.2f, 0.3f, 0.4f, c.alpha};
+        if (c.filled) img.type = 3, img.fillAmount = 0.5f;
+        if (c.button) panel.AddComponent<Button>();
+        if (c.text) panel.AddComponent<Text>().text = "Loading";
+        auto& above = Element(canvas, "Above", {}, {100, 100});
+        auto nodes = LayoutUi(w, kReferenceCanvasSize);
+        canvas.SetActive(false);   // out of the next case's way
+        ASSERT_EQ(nodes.size(), 4u);
+        auto b = OpaqueBackdrop(nodes, kReferenceCanvasSize);
+        ASSERT_EQ(b.has_value(), c.hides);
+        if (!b) continue;
+        EXPECT_EQ(nodes[b->index].object, &panel);
+        EXPECT_EQ(b->alsoDraw, c.alsoDraw);
+        EXPECT_FLOAT_EQ(b->color.b, 0.4f);
+        (void)below, (void)above;
     }
 }
 
