@@ -48,8 +48,17 @@ LocalDateTime DeviceClock::Now() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    // The local calendar time of a second is worked out once: wall clocks and the day's events ask
+    // many times a frame, and at many frames a second most asks fall in the same second.
+    thread_local std::time_t cachedSecond = 0;
+    thread_local std::tm cachedLocal{};
+    thread_local bool cached = false;
+    if (!cached || seconds != cachedSecond) {
+        if (!localtime_r(&seconds, &cachedLocal)) cachedLocal = std::tm{};
+        cachedSecond = seconds;
+        cached = true;
+    }
+    const std::tm& local = cachedLocal;
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
             // A leap second reads as the last ordinary second.
             local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(ms < 0 ? ms + 1000 : ms)};
