@@ -301,9 +301,12 @@ World::BuildScope::~BuildScope() {
         world_.objects_[i]->building_ = false;
         made.push_back(world_.objects_[i].get());
     }
-    // Parents first: a propagation from a top object covers its subtree.
+    // Parents first: a propagation from a top object covers its subtree. A scene builds thousands of
+    // objects at once, so their parents are looked up in a sorted copy, not the list itself.
+    std::vector<SceneObject*> sorted(made);
+    std::sort(sorted.begin(), sorted.end());
     for (SceneObject* o : made) {
-        bool topOfBuild = !o->parent_ || std::find(made.begin(), made.end(), o->parent_) == made.end();
+        bool topOfBuild = !o->parent_ || !std::binary_search(sorted.begin(), sorted.end(), o->parent_);
         if (topOfBuild && !o->destroyRequested_) world_.Propagate(*o, o->parent_ ? o->parent_->activeInHierarchy_ : true);
     }
 }
