@@ -146,6 +146,7 @@ private:
     void Watch();
     Camera* TheCamera();   // the main camera
     bool InsideSolid(Vec3 p, const SceneObject* car);
+    void FileSolids();
     bool UnderTheGround(Vec3 p, float near);
     bool ClearLine(Vec3 from, Vec3 to, const SceneObject& subject);
     bool SightHolds(const SightFigures& f) const;
@@ -228,6 +229,8 @@ private:
     std::vector<std::pair<Vec3, Vec3>> solidBoxes_;   // their boxes (lowest, highest corner)
     std::unordered_map<int64_t, std::vector<uint32_t>> solidCells_;   // shapes by square of ground
     std::vector<uint32_t> solidsEverywhere_;                          // shapes over many squares
+    std::unordered_map<int64_t, std::vector<uint32_t>> groundCells_;  // walkable boxes by square of ground
+    std::vector<uint32_t> groundEverywhere_, groundAll_;              // walkable boxes over many squares; all of them
     static long SolidCell(float v);
     static int64_t SolidCellKey(long x, long z);
     double solidsAt_ = -1;

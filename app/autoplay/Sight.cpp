@@ -18,6 +18,7 @@ namespace {
 constexpr double kSolidsEvery = 1.0;      // seconds between two looks at the level's geometry
 constexpr float kSolidCell = 8.0f;        // metres: the squares the level's geometry is filed under
 constexpr float kAspect = 16.0f / 9.0f;   // the window the game is played in
+constexpr float kGroundMargin = 2.0f;     // metres round a walkable box its square filing covers
 constexpr float kStillStep = 0.002f;      // metres a frame: less than this is standing still
 
 bool Inside(const ColliderShape& s, Vec3 p) {
@@ -38,6 +39,13 @@ bool Inside(const ColliderShape& s, Vec3 p) {
     return false;
 }
 
+bool SameGeometry(const ColliderShape& a, const ColliderShape& b) {
+    auto same = [](Vec3 u, Vec3 v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+    return a.kind == b.kind && same(a.center, b.center) && a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y &&
+           a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w && same(a.halfExtents, b.halfExtents) &&
+           a.radius == b.radius && a.height == b.height && a.isTrigger == b.isTrigger && a.walkable == b.walkable;
+}
+
 bool Under(const SceneObject& o, const SceneObject& root) {
     for (const SceneObject* p = &o; p; p = p->Parent())
         if (p == &root) return true;
@@ -53,28 +61,50 @@ Camera* Bot::TheCamera() {
     return camera_.Get([this] { return MainCamera(w_); });
 }
 
-bool Bot::InsideSolid(Vec3 p, const SceneObject* car) {
-    if (now_ - solidsAt_ >= kSolidsEvery || solidsAt_ < 0) {
-        solids_ = CollectStaticShapes(w_);
-        solidsAt_ = now_;
-        // Each shape's box, a millimetre wider than the shape, filed under the squares of the ground
-        // it covers: a look then tests the few shapes over the camera's square. Shapes over many
-        // squares (long roads) are looked at every time.
-        solidBoxes_.clear();
-        solidCells_.clear();
-        solidsEverywhere_.clear();
-        for (uint32_t i = 0; i < solids_.size(); ++i) {
-            Bounds b = solids_[i].WorldBounds();
-            Vec3 lo = b.Min() - Vec3(1e-3f, 1e-3f, 1e-3f), hi = b.Max() + Vec3(1e-3f, 1e-3f, 1e-3f);
-            solidBoxes_.push_back({lo, hi});
+void Bot::FileSolids() {
+    // Each shape's box, a millimetre wider than the shape, filed under the squares of the ground
+    // it covers: a look then tests the few shapes over the camera's square. Shapes over many
+    // squares (long roads) are looked at every time.
+    solidBoxes_.clear();
+    solidCells_.clear();
+    solidsEverywhere_.clear();
+    groundCells_.clear();
+    groundEverywhere_.clear();
+    groundAll_.clear();
+    for (uint32_t i = 0; i < solids_.size(); ++i) {
+        Bounds b = solids_[i].WorldBounds();
+        if (solids_[i].walkable && solids_[i].kind == ShapeKind::Box) {
+            // Filed with a margin wider than any camera's near distance: a point near the top
+            // of a box lies within that margin of its box, however the box is turned.
+            groundAll_.push_back(i);
+            Vec3 m(kGroundMargin, kGroundMargin, kGroundMargin), lo = b.Min() - m, hi = b.Max() + m;
             const long x0 = SolidCell(lo.x), x1 = SolidCell(hi.x), z0 = SolidCell(lo.z), z1 = SolidCell(hi.z);
             if (!(hi.x - lo.x < 1e6f && hi.z - lo.z < 1e6f) || (x1 - x0 + 1) * (z1 - z0 + 1) > 16) {
-                solidsEverywhere_.push_back(i);
-                continue;
+                groundEverywhere_.push_back(i);
+            } else {
+                for (long x = x0; x <= x1; ++x)
+                    for (long z = z0; z <= z1; ++z) groundCells_[SolidCellKey(x, z)].push_back(i);
             }
-            for (long x = x0; x <= x1; ++x)
-                for (long z = z0; z <= z1; ++z) solidCells_[SolidCellKey(x, z)].push_back(i);
         }
+        Vec3 lo = b.Min() - Vec3(1e-3f, 1e-3f, 1e-3f), hi = b.Max() + Vec3(1e-3f, 1e-3f, 1e-3f);
+        solidBoxes_.push_back({lo, hi});
+        const long x0 = SolidCell(lo.x), x1 = SolidCell(hi.x), z0 = SolidCell(lo.z), z1 = SolidCell(hi.z);
+        if (!(hi.x - lo.x < 1e6f && hi.z - lo.z < 1e6f) || (x1 - x0 + 1) * (z1 - z0 + 1) > 16) {
+            solidsEverywhere_.push_back(i);
+            continue;
+        }
+        for (long x = x0; x <= x1; ++x)
+            for (long z = z0; z <= z1; ++z) solidCells_[SolidCellKey(x, z)].push_back(i);
+    }
+}
+
+bool Bot::InsideSolid(Vec3 p, const SceneObject* car) {
+    if (now_ - solidsAt_ >= kSolidsEvery || solidsAt_ < 0) {
+        std::vector<ColliderShape> now = CollectStaticShapes(w_);
+        solidsAt_ = now_;
+        const bool same = std::equal(now.begin(), now.end(), solids_.begin(), solids_.end(), SameGeometry);
+        solids_ = std::move(now);
+        if (!same) FileSolids();   // the level mostly stands still: its filing then holds
     }
     auto inside = [&](uint32_t i) {
         const auto& [lo, hi] = solidBoxes_[i];
@@ -95,14 +125,16 @@ bool Bot::InsideSolid(Vec3 p, const SceneObject* car) {
 // Nearer the top of the ground, a road or a floor it is over than `near` (or under it): the near
 // plane cuts the surface open.
 bool Bot::UnderTheGround(Vec3 p, float near) {
-    for (const ColliderShape& s : solids_) {
-        if (!s.walkable || s.kind != ShapeKind::Box) continue;
+    auto under = [&](uint32_t i) {
+        const ColliderShape& s = solids_[i];
         Vec3 l = s.rotation.Inverse() * (p - s.center);
         float over = l.y - s.halfExtents.y;
-        if (std::fabs(l.x) < s.halfExtents.x && std::fabs(l.z) < s.halfExtents.z && over < near && over > -2 * s.halfExtents.y)
-            return true;
-    }
-    return false;
+        return std::fabs(l.x) < s.halfExtents.x && std::fabs(l.z) < s.halfExtents.z && over < near && over > -2 * s.halfExtents.y;
+    };
+    if (!(near < kGroundMargin * 0.5f)) return std::any_of(groundAll_.begin(), groundAll_.end(), under);
+    if (std::any_of(groundEverywhere_.begin(), groundEverywhere_.end(), under)) return true;
+    auto cell = groundCells_.find(SolidCellKey(SolidCell(p.x), SolidCell(p.z)));
+    return cell != groundCells_.end() && std::any_of(cell->second.begin(), cell->second.end(), under);
 }
 
 // Nothing solid between the camera and the point but the subject itself (her own capsule, the
