@@ -210,6 +210,24 @@ struct TreeRay {
         btScalar tmin = 1;
         return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax);
     }
+    // Crosses on a box copied out as {mins, maxs}: the same steps in the same order, without the
+    // copy into library vectors at every leaf.
+    bool Crosses(const float (&b)[2][3]) const {
+        const float f[3] = {from.x(), from.y(), from.z()}, inv[3] = {inverse.x(), inverse.y(), inverse.z()};
+        float tmin = (b[signs[0]][0] - f[0]) * inv[0];
+        float tmax = (b[1 - signs[0]][0] - f[0]) * inv[0];
+        const float tymin = (b[signs[1]][1] - f[1]) * inv[1];
+        const float tymax = (b[1 - signs[1]][1] - f[1]) * inv[1];
+        if (tmin > tymax || tymin > tmax) return false;
+        if (tymin > tmin) tmin = tymin;
+        if (tymax < tmax) tmax = tymax;
+        const float tzmin = (b[signs[2]][2] - f[2]) * inv[2];
+        const float tzmax = (b[1 - signs[2]][2] - f[2]) * inv[2];
+        if (tmin > tzmax || tzmin > tmax) return false;
+        if (tzmin > tmin) tmin = tzmin;
+        if (tzmax < tmax) tmax = tzmax;
+        return tmin < lambdaMax && tmax > 0;
+    }
 };
 
 }  // namespace
@@ -976,7 +994,13 @@ struct PhysicsWorld::Impl {
     struct Region {
         btVector3 min, max;
         uint64_t gathered = ~uint64_t{0};   // the broadphase's change count when the leaves were found
-        std::vector<const btDbvtNode*> leaves;
+        // Each leaf's box and object, copied out in one flat run: the car casts dozens of rays in a
+        // region, and each then walks this array instead of chasing nodes and proxies.
+        struct Leaf {
+            float bounds[2][3];
+            const btCollisionObject* object;
+        };
+        std::vector<Leaf> leaves;
     };
     std::vector<Region> regions;
     std::vector<const btDbvtNode*> walk;   // scratch
@@ -1003,7 +1027,10 @@ struct PhysicsWorld::Impl {
                 walk.pop_back();
                 if (!Intersect(n->volume, box)) continue;
                 if (n->isleaf()) {
-                    r.leaves.push_back(n);
+                    const btVector3 lo = n->volume.Mins(), hi = n->volume.Maxs();
+                    r.leaves.push_back({{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}},
+                                        static_cast<const btCollisionObject*>(
+                                            static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject)});
                     continue;
                 }
                 walk.push_back(n->childs[0]);
@@ -1042,8 +1069,9 @@ struct PhysicsWorld::Impl {
             }
         } candidates(rayFound);
         if (Region* region = RegionFor(from, to)) {
-            for (const btDbvtNode* leaf : region->leaves)
-                if (ray.Crosses(leaf->volume)) candidates.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+            // Whether an object responds to contacts may change without the trees changing: asked here.
+            for (const Region::Leaf& leaf : region->leaves)
+                if (ray.Crosses(leaf.bounds) && leaf.object->hasContactResponse()) rayFound.push_back(leaf.object);
         } else {
             candidates.m_rayDirectionInverse = ray.inverse;
             for (int i = 0; i < 3; ++i) candidates.m_signs[i] = ray.signs[i];

@@ -216,8 +216,8 @@ TEST_F(CastTest, RaysOnVeryLargeBoxesAndRoundShapesAreExact) {
 
 // A cast region must change no cast's result, only how its candidates are found: the same collider,
 // distance and normal, to the bit, for rays inside it and rays leaving it; also right after the
-// scene changed under it (a moved, added or switched-off collider). Two slabs whose tops meet the
-// same rays at the same distance show that ties are settled as without a region.
+// scene changed under it (a moved, added, switched-off or trigger-made collider). Two slabs whose
+// tops meet the same rays at the same distance show that ties are settled as without a region.
 TEST_F(CastTest, CastRegionsChangeNoResult) {
     for (int i = 0; i < 100; ++i) {   // enough fixed colliders for the batched, balanced tree
         float x = float(i % 10) * 3 - 15, z = float(i / 10) * 3 - 15;
@@ -229,7 +229,8 @@ TEST_F(CastTest, CastRegionsChangeNoResult) {
     SceneObject& post = *world.Find("Post 44");
     SceneObject& ball = world.CreateObject("Ball");
     ball.SetPosition({-1, 1, 1});
-    ball.AddComponent<SphereCollider>().radius = 0.7f;
+    SphereCollider& ballShape = ball.AddComponent<SphereCollider>();
+    ballShape.radius = 0.7f;
     SceneObject& cart = Box("Cart", {1, 0.6f, -2}, {1.2f, 1, 2});   // a kinematic body with a part
     cart.AddComponent<RigidBody>().isKinematic = true;
     Box("Cart Handle", {1, 1.4f, -3.2f}, {1, 0.2f, 0.2f}).SetParent(&cart);
@@ -273,13 +274,14 @@ TEST_F(CastTest, CastRegionsChangeNoResult) {
         if (round == 2) slabB.SetActive(false);
         if (round == 3) cart.SetPosition({-1, 0.6f, -1});
         if (round == 4) cart.SetPosition({-1, 0.61f, -1.01f});   // within the broadphase's margin
+        if (round == 5) ballShape.isTrigger = true;   // stops answering rays; its box may stay put
     };
 
     // Each round casts through the region (whose colliders were found before the last change), then
     // without it in the same scene: a region far away hides it, as only the innermost one counts.
     int hits = 0, ties = 0;
     CastRegion region(world, {-6, -1, -6}, {6, 4, 6});
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 7; ++round) {
         SCOPED_TRACE(testing::Message() << "after " << round << " scene changes");
         std::vector<std::string> got = castAll(), plain;
         {
