@@ -37,10 +37,11 @@ constexpr float kNearlyEqual = 1e-4f;
 constexpr float kInsideDistance = 1e-4f;
 
 // Where a ray (unit direction) first enters a shape; false when it misses or starts inside.
-bool ExactRayHit(const ColliderShape& s, Vec3 origin, Vec3 dir, float* t, Vec3* normal) {
+// `inverse` is the shape's rotation inverted, worked out once for the many rays that test a shape.
+bool ExactRayHit(const ColliderShape& s, Quat inverse, Vec3 origin, Vec3 dir, float* t, Vec3* normal) {
     switch (s.kind) {
         case ShapeKind::Box: {
-            Quat inv = s.rotation.Inverse();
+            const Quat inv = inverse;
             Vec3 o = inv * (origin - s.center), d = inv * dir;
             const float e[3] = {s.halfExtents.x, s.halfExtents.y, s.halfExtents.z};
             const float ov[3] = {o.x, o.y, o.z}, dv[3] = {d.x, d.y, d.z};
@@ -262,7 +263,13 @@ struct ColliderEntry {
     // The volume as of the last sync that looked at it, for the exact part of casts (a sync looks
     // at everything that moved); the library's copy may lag it by the sync tolerance.
     ColliderShape exact;
+    Quat exactInverse;                    // of exact's rotation
     bool exactValid = false;
+    void SetExact(const ColliderShape& s) {
+        exact = s;
+        exactInverse = s.rotation.Inverse();
+        exactValid = true;
+    }
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;   // Fixed and Loose
     uint64_t body = 0;                    // BodyPart: the body's serial
@@ -473,8 +480,7 @@ struct PhysicsWorld::Impl {
         e.role = role;
         e.trigger = shape.isTrigger && !e.isController;
         e.shape = shape;
-        e.exact = shape;
-        e.exactValid = true;
+        e.SetExact(shape);
         e.btShape = MakeShape(shape);
         if (role == Role::BodyPart) {
             e.body = bodySerial;
@@ -514,8 +520,7 @@ struct PhysicsWorld::Impl {
         e.poseVersion = version;
         e.inputs = inputs;
         ColliderShape shape = c.WorldShape();
-        e.exact = shape;
-        e.exactValid = true;
+        e.SetExact(shape);
         bool trigger = shape.isTrigger && !e.isController;
         if (role != e.role || trigger != e.trigger || bodySerial != e.body || !SameDimensions(shape, e.shape)) {
             Build(e, role, bodySerial, shape, c.Object());
@@ -732,8 +737,7 @@ struct PhysicsWorld::Impl {
         if (version == e.poseVersion && inputs == e.inputs) return true;
         if (!(inputs == e.inputs)) return false;
         ColliderShape shape = c.WorldShape();
-        e.exact = shape;
-        e.exactValid = true;
+        e.SetExact(shape);
         if (role == Role::BodyPart) {
             const SceneObject& o = c.Object();
             btTransform local = Pose(o.Position(), o.Rotation()).inverse() * Pose(shape.center, shape.rotation);
@@ -1091,7 +1095,13 @@ struct PhysicsWorld::Impl {
             // holds while its object's pose and its own settings are those it was taken at.
             const bool synced = e->exactValid && (e->role != Role::BodyPart ||
                                                   (e->poseVersion == c->Object().PoseVersion() && InputsOf(*c) == e->inputs));
-            if (ExactRayHit(synced ? e->exact : c->WorldShape(), origin, d, &t, &n) && t >= kInsideDistance && t <= best) {
+            bool met;
+            if (synced) met = ExactRayHit(e->exact, e->exactInverse, origin, d, &t, &n);
+            else {
+                const ColliderShape now = c->WorldShape();
+                met = ExactRayHit(now, now.rotation.Inverse(), origin, d, &t, &n);
+            }
+            if (met && t >= kInsideDistance && t <= best) {
                 best = t;
                 bestNormal = n;
                 bestCollider = c;
