@@ -641,9 +641,14 @@ struct PhysicsWorld::Impl {
             }
             return true;
         }
-        for (const WatchedSettings& w : watchedSettings) {
-            Collider* c = w.ref.Get();
-            if (!c || !(InputsOf(*c) == w.inputs)) return false;
+        // The colliders lie all over the heap: each is fetched a few entries ahead of its look.
+        constexpr size_t kAhead = 8;
+        const size_t n = watchedSettings.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                if (const Collider* later = watchedSettings[i + kAhead].ref.Get()) __builtin_prefetch(later);
+            Collider* c = watchedSettings[i].ref.Get();
+            if (!c || !(InputsOf(*c) == watchedSettings[i].inputs)) return false;
         }
         return true;
     }
