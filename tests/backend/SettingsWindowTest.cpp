@@ -11,23 +11,26 @@
 namespace bd::test {
 namespace {
 
-using SettingsWindow = WindowTest;
+const std::string kContent = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/content";
+
+class SettingsWindow : public WindowTest {
+protected:
+    // The real main menu in a window, with the app's settings (the listener volume) applied.
+    std::unique_ptr<World> OpenMainMenu(WindowOptions options = {}) {
+        auto w = OpenWindowed(kContent, options);
+        LoadAppConfig(*w, kContent);
+        w->LoadSceneNow(JsonContent::Open(kContent)->SceneIndex("MainMenu"));
+        return w;
+    }
+};
 
 TEST_F(SettingsWindow, DraggingTheMusicBarSetsAndStoresTheVolume) {
-    const std::string contentDir = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/content";
-    World w;
     WindowOptions options;
-    options.vsync = false;
     options.sound = false;
-    std::string why;
-    auto window = WindowBackend::Open(w, options, &why);
-    ASSERT_TRUE(window) << why;
-    WindowBackend& win = *window;
-    w.SetBackend(std::move(window));
-    auto content = JsonContent::Open(contentDir);
-    w.SetSceneSource(content);
-    LoadAppConfig(w, contentDir);
-    w.LoadSceneNow(content->SceneIndex("MainMenu"));
+    auto world = OpenMainMenu(options);
+    ASSERT_TRUE(Windowed(*world));
+    World& w = *world;
+    WindowBackend& win = Window(w);
     w.FindPath("Canvas/Settings")->SetActive(true);
     Frames(w, 3);
     using K = SyntheticEvent::Kind;
@@ -55,19 +58,10 @@ TEST_F(SettingsWindow, DraggingTheMusicBarSetsAndStoresTheVolume) {
 
 // The levels reach the mixer itself: the music's channel volume read back from it, times the listener.
 TEST_F(SettingsWindow, TheMixerPlaysTheMusicAtThePlayersLevel) {
-    const std::string contentDir = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/content";
-    World w;
-    WindowOptions options;
-    options.vsync = false;
-    std::string why;
-    auto window = WindowBackend::Open(w, options, &why);
-    ASSERT_TRUE(window) << why;
-    WindowBackend& win = *window;
-    w.SetBackend(std::move(window));
-    auto content = JsonContent::Open(contentDir);
-    w.SetSceneSource(content);
-    LoadAppConfig(w, contentDir);
-    w.LoadSceneNow(content->SceneIndex("MainMenu"));
+    auto world = OpenMainMenu();
+    ASSERT_TRUE(Windowed(*world));
+    World& w = *world;
+    WindowBackend& win = Window(w);
     const AudioSource& music = *w.FindPath("Sound Manager/Music")->GetComponent<AudioSource>();
     // The sound opens on a thread of its own: give it up to two seconds of frames.
     for (int i = 0; i < 120 && win.SoundChannelVolume(music) < 0; ++i) Frames(w, 1);
