@@ -11,15 +11,15 @@
 namespace bd::test {
 namespace {
 
-const std::string kContent = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/content";
+const std::string kGameContent = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/content";
 
 class SettingsWindow : public WindowTest {
 protected:
     // The real main menu in a window, with the app's settings (the listener volume) applied.
     std::unique_ptr<World> OpenMainMenu(WindowOptions options = {}) {
-        auto w = OpenWindowed(kContent, options);
-        LoadAppConfig(*w, kContent);
-        w->LoadSceneNow(JsonContent::Open(kContent)->SceneIndex("MainMenu"));
+        auto w = OpenWindowed(kGameContent, options);
+        LoadAppConfig(*w, kGameContent);
+        w->LoadSceneNow(JsonContent::Open(kGameContent)->SceneIndex("MainMenu"));
         return w;
     }
 };
