@@ -43,7 +43,7 @@ class StaticScenery {
 public:
     // Metres on X and Z: small enough that most of a cell's scenery is behind the camera or in view
     // together (its bounds are culled, not its pieces).
-    static constexpr float kCellSize = 16;
+    static constexpr float kCellSize = 8;
     static constexpr float kLargePiece = 16;   // half extent in metres beyond which a piece is "large"
 
     static constexpr float kMidDistance = 10;   // metres from the camera to a cell with coarse small pieces
