@@ -4,12 +4,17 @@
 #include <cmath>
 
 #include "platform/backend/ViewMath.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
 #include "platform/minimap/MinimapMarker.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace bd {
 
@@ -27,6 +32,21 @@ bool Passive(const Component& c) {
            dynamic_cast<const CapsuleCollider*>(&c) || dynamic_cast<const Light*>(&c) || dynamic_cast<const AudioSource*>(&c) ||
            dynamic_cast<const MinimapMarker*>(&c);
 }
+
+// Components that move their subtree as a matter of course: what lies under one never settles.
+bool Mover(const Component& c) {
+    return dynamic_cast<const Animator*>(&c) || dynamic_cast<const RigidBody*>(&c) || dynamic_cast<const CharacterController*>(&c) ||
+           dynamic_cast<const NavMeshAgent*>(&c) || dynamic_cast<const VehicleController*>(&c);
+}
+
+bool UnderMover(const Renderer& r) {
+    for (const SceneObject* o = &r.Object(); o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (Mover(*c)) return true;
+    return false;
+}
+
+bool Opaque(const Renderer& r) { return r.DrawColor().a >= 0.999f; }
 
 std::pair<int, int> CellOf(const Renderer& r) {
     const SceneObject& o = r.Object();
@@ -79,23 +99,34 @@ void StaticScenery::Update(World& world, std::vector<const Renderer*>& moving) {
                 ++it;
                 continue;
             }
-            known_[it->renderer].merged = false;
+            Known& k = known_[it->renderer];
+            k.merged = k.settles = false;
             changed.push_back(key);
             it = list.erase(it);
         }
-    // What is drawn this frame; renderers seen for the first time are sorted in.
+    // What is drawn this frame; renderers seen for the first time are sorted in, the others may
+    // have settled.
+    ++frame_;
     auto take = [&](const Renderer* r) {
         auto [it, fresh] = known_.try_emplace(r);
+        Known& k = it->second;
         if (fresh) {
-            it->second.ref = RefBase(r);
-            if (r->Enabled() && r->DrawColor().a >= 0.999f && IsSceneryRenderer(*r)) {
-                it->second.merged = true;
-                it->second.cell = CellOf(*r);
-                items_[it->second.cell].push_back({RefBase(r), r, r->Object().PoseVersion(), r->DrawColor()});
-                changed.push_back(it->second.cell);
-            }
+            k.ref = RefBase(r);
+            if (r->Enabled() && Opaque(*r) && IsSceneryRenderer(*r)) Merge(r, k, changed);
+            else k.settles = !UnderMover(*r);
         }
-        if (!it->second.merged && r->Enabled()) moving.push_back(r);
+        if (!k.merged && k.settles && r->Enabled() && Opaque(*r)) {
+            uint64_t pose = r->Object().PoseVersion();
+            Color c = r->DrawColor();
+            if (k.seen + 1 != frame_ || pose != k.pose || !(c == k.color)) {
+                k.still = 0;
+                k.pose = pose;
+                k.color = c;
+            }
+            k.seen = frame_;
+            if (++k.still >= kSettleFrames) Merge(r, k, changed);
+        }
+        if (!k.merged && r->Enabled()) moving.push_back(r);
     };
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) take(r);
     for (SkinnedMeshRenderer* r : world.FindObjectsOfType<SkinnedMeshRenderer>()) take(r);
@@ -103,6 +134,14 @@ void StaticScenery::Update(World& world, std::vector<const Renderer*>& moving) {
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (const auto& key : changed) Rebuild(cells_[key], items_[key]);
+}
+
+void StaticScenery::Merge(const Renderer* r, Known& k, std::vector<std::pair<int, int>>& changed) {
+    k.merged = true;
+    k.settles = false;   // once it leaves, it stays out
+    k.cell = CellOf(*r);
+    items_[k.cell].push_back({RefBase(r), r, r->Object().PoseVersion(), r->DrawColor()});
+    changed.push_back(k.cell);
 }
 
 void StaticScenery::Rebuild(Cell& cell, const std::vector<Item>& items) {

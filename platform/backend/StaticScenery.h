@@ -10,6 +10,11 @@
 // and is drawn as a moving one from then on. Renderers that appear later (a new scene, a copy)
 // are sorted the same way the first frame they are seen active.
 //
+// Most of what sits under a script stands still too (a house under the script that cuts its roof
+// away, furniture a level switches on once): an opaque moving renderer with no animator, body, nav
+// agent, vehicle or character controller on it or above it joins the scenery once it has been
+// drawn unchanged for kSettleFrames frames in a row, and leaves it for good as above.
+//
 // Knows no GL: the renderer uploads a cell's vertices when it is marked changed. Main thread only.
 #include <cstdint>
 #include <map>
@@ -51,6 +56,9 @@ public:
     static constexpr float kFarDistance = 70;   // metres from the camera to a cell drawn in less detail
     // Where pieces larger than kLargePiece go (the ground, long roads), whatever their position.
     static constexpr std::pair<int, int> kLargeCell{1 << 30, 1 << 30};
+    // Frames a renderer under a script must stay unchanged to be merged: half a second, so that
+    // what a script moves or switches every few frames never churns the cells.
+    static constexpr int kSettleFrames = 30;
 
     struct Mesh {
         std::vector<BatchVertex> vertices;   // world space
@@ -84,8 +92,17 @@ private:
         RefBase ref;
         bool merged = false;
         std::pair<int, int> cell;
+        // Not merged yet: whether it may settle, and since when it has been drawn as it is now.
+        bool settles = false;
+        int still = 0;            // frames in a row unchanged
+        uint64_t seen = 0;        // the last Update that saw it
+        uint64_t pose = 0;
+        Color color;
     };
+    void Merge(const Renderer* r, Known& k, std::vector<std::pair<int, int>>& changed);
     void Rebuild(Cell& cell, const std::vector<Item>& items);
+
+    uint64_t frame_ = 0;   // Updates so far
 
     std::unordered_map<const Renderer*, Known> known_;
     std::map<std::pair<int, int>, std::vector<Item>> items_;   // the merged renderers of each cell

@@ -127,6 +127,58 @@ TEST(Scenery, RenderersThatAppearLaterAreSortedInTheFirstFrameTheyAreSeenActive)
     EXPECT_EQ(s.scenery.MergedCount(), 2u);
 }
 
+TEST(Scenery, RenderersUnderAScriptJoinOnceTheyStandStillAndLeaveForGood) {
+    const int settle = StaticScenery::kSettleFrames;
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& holder, MeshRenderer& r)> setUp;
+        std::function<void(MeshRenderer& r, int frame)> eachFrame;   // may be empty
+        bool mergedAfterSettling;
+    } cases[] = {
+        {"under a script, still", [](SceneObject& h, MeshRenderer&) { h.AddComponent<AxisWalker>(); }, nullptr, true},
+        {"under an animator", [](SceneObject& h, MeshRenderer&) { h.AddComponent<Animator>(); }, nullptr, false},
+        {"under a rigid body", [](SceneObject& h, MeshRenderer&) { h.AddComponent<RigidBody>(); }, nullptr, false},
+        {"see-through under a script",
+         [](SceneObject& h, MeshRenderer& r) {
+             h.AddComponent<AxisWalker>();
+             r.color = {1, 1, 1, 0.5f};
+         },
+         nullptr, false},
+        {"moved by its script every few frames", [](SceneObject& h, MeshRenderer&) { h.AddComponent<AxisWalker>(); },
+         [&](MeshRenderer& r, int frame) {
+             if (frame % (settle / 3) == 0) r.Object().SetPosition({static_cast<float>(frame), 0, 0});
+         },
+         false},
+        {"switched off now and then", [](SceneObject& h, MeshRenderer&) { h.AddComponent<AxisWalker>(); },
+         [&](MeshRenderer& r, int frame) { r.Object().SetActive(frame % (settle / 2) != 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneryWorld s;
+        SceneObject& holder = s.world.CreateObject("Holder");
+        MeshRenderer& r = s.Add("Piece", &holder, {2, 0, 2});
+        c.setUp(holder, r);
+        for (int frame = 1; frame < settle; ++frame) {
+            if (c.eachFrame) c.eachFrame(r, frame);
+            s.Update();
+            ASSERT_FALSE(s.scenery.IsMerged(r)) << "merged after " << frame << " frames";
+        }
+        for (int frame = settle; frame < 3 * settle; ++frame) {
+            if (c.eachFrame) c.eachFrame(r, frame);
+            s.Update();
+        }
+        EXPECT_EQ(s.scenery.IsMerged(r), c.mergedAfterSettling);
+        if (!c.mergedAfterSettling) continue;
+        EXPECT_FALSE(Has(s.Update(), r)) << "drawn in its cell, not one by one";
+        // Its script moves it after all: it leaves, and stays out however long it stands still again.
+        r.Object().SetPosition({3, 0, 2});
+        EXPECT_TRUE(Has(s.Update(), r));
+        for (int frame = 0; frame < 3 * settle; ++frame) s.Update();
+        EXPECT_FALSE(s.scenery.IsMerged(r));
+        EXPECT_EQ(s.Vertices(), 0u);
+    }
+}
+
 // ---- in a window ----
 
 // A world on the fixture content at `scene` with a window of `options`.
