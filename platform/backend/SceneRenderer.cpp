@@ -281,6 +281,7 @@ struct SceneRenderer::Impl {
     GLuint lit = 0, sky = 0, shadow = 0, still = 0;
     GLint tViewProj = -1, tFogColor = -1, tFog = -1;
     std::map<StaticScenery::CellKey, std::vector<float>> litKeys;   // the light each cell was last lit in
+    std::vector<float> frameLight;   // all the light of the last frame, as Lighting::Key has it
     std::vector<LitVertex> litData;
     GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uSkyColor = -1, uGroundColor = -1, uFogColor = -1, uFog = -1;
     GLint uLampCount = -1, uLampPos = -1, uLampColor = -1, uLampRange = -1;
@@ -344,15 +345,23 @@ struct SceneRenderer::Impl {
         std::vector<Visible> visible;
         const float far2 = StaticScenery::kFarDistance * StaticScenery::kFarDistance;
         const float mid2 = StaticScenery::kMidDistance * StaticScenery::kMidDistance;
+        // While no light changed at all (most frames) only rebuilt cells need a look.
+        std::vector<const Lighting::Lamp*> all;
+        for (const Lighting::Lamp& l : L.lamps) all.push_back(&l);
+        std::vector<float> light = L.Key(all);
+        bool sameLight = light == frameLight;
+        frameLight = std::move(light);
         for (auto& [key, c] : scenery.Cells()) {
             // A cell is lit again when its pieces or the light on it changed (a lamp switched, the
             // sun set): a lamp that moves costs the cells around it, not the town.
-            std::vector<const Lighting::Lamp*> reaching = L.Reaching(c.min, c.max);
-            std::vector<float> light = L.Key(reaching);
-            if (c.changed || light != litKeys[key]) {
-                Upload(c.full, L, reaching), Upload(c.mid, L, reaching), Upload(c.far, L, reaching);
-                c.changed = false;
-                litKeys[key] = std::move(light);
+            if (c.changed || !sameLight) {
+                std::vector<const Lighting::Lamp*> reaching = L.Reaching(c.min, c.max);
+                std::vector<float> cellLight = L.Key(reaching);
+                if (c.changed || cellLight != litKeys[key]) {
+                    Upload(c.full, L, reaching), Upload(c.mid, L, reaching), Upload(c.far, L, reaching);
+                    c.changed = false;
+                    litKeys[key] = std::move(cellLight);
+                }
             }
             if (c.full.indices.empty() || !frustum.BoxVisible(c.min, c.max)) continue;
             // The nearest point of the cell's bounds decides.
