@@ -280,7 +280,7 @@ struct SceneRenderer::Impl {
     SceneLook look;
     GLuint lit = 0, sky = 0, shadow = 0, still = 0;
     GLint tViewProj = -1, tFogColor = -1, tFog = -1;
-    std::map<StaticScenery::CellKey, std::vector<float>> litKeys;   // the light each cell was last lit in
+    std::map<std::pair<int, int>, std::vector<float>> litKeys;   // the light each cell was last lit in
     std::vector<float> frameLight;   // all the light of the last frame, as Lighting::Key has it
     std::vector<LitVertex> litData;
     GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uSkyColor = -1, uGroundColor = -1, uFogColor = -1, uFog = -1;

@@ -48,19 +48,12 @@ bool UnderMover(const Renderer& r) {
 
 bool Opaque(const Renderer& r) { return r.DrawColor().a >= 0.999f; }
 
-// The largest of a renderer's half extents, in metres.
-float HalfSize(const Renderer& r) {
-    Vec3 h = MeshHalfExtent(DrawnKind(r)), s = r.Object().LossyScale();
-    return std::max({std::fabs(h.x * s.x), std::fabs(h.y * s.y), std::fabs(h.z * s.z)});
-}
-
-StaticScenery::CellKey CellOf(const Renderer& r) {
-    float half = HalfSize(r);
-    if (half > StaticScenery::kLargePiece) return StaticScenery::kLargeCell;
-    bool small = half <= StaticScenery::kSmallPiece;
-    float size = small ? StaticScenery::kSmallCellSize : StaticScenery::kCellSize;
-    Vec3 p = r.Object().Position();
-    return {static_cast<int>(std::floor(p.x / size)), static_cast<int>(std::floor(p.z / size)), small};
+std::pair<int, int> CellOf(const Renderer& r) {
+    const SceneObject& o = r.Object();
+    Vec3 h = MeshHalfExtent(DrawnKind(r)), s = o.LossyScale(), p = o.Position();
+    if (std::max({std::fabs(h.x * s.x), std::fabs(h.y * s.y), std::fabs(h.z * s.z)}) > StaticScenery::kLargePiece)
+        return StaticScenery::kLargeCell;
+    return {static_cast<int>(std::floor(p.x / StaticScenery::kCellSize)), static_cast<int>(std::floor(p.z / StaticScenery::kCellSize))};
 }
 
 bool Shown(const Renderer& r) { return r.Enabled() && r.Object().ActiveInHierarchy() && !r.Object().IsDestroyRequested(); }
@@ -80,7 +73,7 @@ void StaticScenery::Update(World& world, std::vector<const Renderer*>& moving) {
             meshes_.push_back(BuildIndexedMesh(k));
             farMeshes_.push_back(BuildIndexedMesh(k, MeshDetail::Far));
         }
-    std::vector<CellKey> changed;
+    std::vector<std::pair<int, int>> changed;
 
     // Destroyed renderers go; a destroyed one's address may come back as a new renderer this frame.
     for (auto it = known_.begin(); it != known_.end();) {
@@ -143,7 +136,7 @@ void StaticScenery::Update(World& world, std::vector<const Renderer*>& moving) {
     for (const auto& key : changed) Rebuild(cells_[key], items_[key]);
 }
 
-void StaticScenery::Merge(const Renderer* r, Known& k, std::vector<CellKey>& changed) {
+void StaticScenery::Merge(const Renderer* r, Known& k, std::vector<std::pair<int, int>>& changed) {
     k.merged = true;
     k.settles = false;   // once it leaves, it stays out
     k.cell = CellOf(*r);
@@ -161,7 +154,8 @@ void StaticScenery::Rebuild(Cell& cell, const std::vector<Item>& items) {
             const Renderer& r = *i.renderer;
             ObjectBasis b = BasisOf(r.Object());
             MeshKind kind = DrawnKind(r);
-            bool small = HalfSize(r) <= kSmallPiece;
+            Vec3 h = MeshHalfExtent(kind), s = r.Object().LossyScale();
+            bool small = std::max({std::fabs(h.x * s.x), std::fabs(h.y * s.y), std::fabs(h.z * s.z)}) <= kSmallPiece;
             bool coarse = mesh == &cell.far || (mesh == &cell.mid && small);
             const IndexedMesh& shape = (coarse ? farMeshes_ : meshes_)[static_cast<size_t>(kind)];
             auto base = static_cast<uint32_t>(mesh->vertices.size());

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/Meshes.h"
@@ -53,18 +54,8 @@ public:
     static constexpr float kMidDistance = 10;   // metres from the camera to a cell with coarse small pieces
     static constexpr float kSmallPiece = 0.4f;  // half extent in metres up to which a piece is "small"
     static constexpr float kFarDistance = 70;   // metres from the camera to a cell drawn in less detail
-    // Small pieces (fruit on a shelf) go into cells of their own, a quarter the area, so that the
-    // coarse shape takes over close to where a piece passes kMidDistance.
-    static constexpr float kSmallCellSize = 4;
-
-    // A cell: which square of the ground, and whether it holds the small pieces there.
-    struct CellKey {
-        int x = 0, z = 0;
-        bool small = false;
-        friend auto operator<=>(const CellKey&, const CellKey&) = default;
-    };
     // Where pieces larger than kLargePiece go (the ground, long roads), whatever their position.
-    static constexpr CellKey kLargeCell{1 << 30, 1 << 30, false};
+    static constexpr std::pair<int, int> kLargeCell{1 << 30, 1 << 30};
     // Frames a renderer under a script must stay unchanged to be merged: half a second, so that
     // what a script moves or switches every few frames never churns the cells.
     static constexpr int kSettleFrames = 30;
@@ -86,7 +77,7 @@ public:
     // takes in new renderers. `moving` gets every active, enabled renderer that is not merged.
     void Update(World& world, std::vector<const Renderer*>& moving);
 
-    std::map<CellKey, Cell>& Cells() { return cells_; }
+    std::map<std::pair<int, int>, Cell>& Cells() { return cells_; }
     bool IsMerged(const Renderer& r) const;
     size_t MergedCount() const;
 
@@ -100,7 +91,7 @@ private:
     struct Known {
         RefBase ref;
         bool merged = false;
-        CellKey cell;
+        std::pair<int, int> cell;
         // Not merged yet: whether it may settle, and since when it has been drawn as it is now.
         bool settles = false;
         int still = 0;            // frames in a row unchanged
@@ -108,14 +99,14 @@ private:
         uint64_t pose = 0;
         Color color;
     };
-    void Merge(const Renderer* r, Known& k, std::vector<CellKey>& changed);
+    void Merge(const Renderer* r, Known& k, std::vector<std::pair<int, int>>& changed);
     void Rebuild(Cell& cell, const std::vector<Item>& items);
 
     uint64_t frame_ = 0;   // Updates so far
 
     std::unordered_map<const Renderer*, Known> known_;
-    std::map<CellKey, std::vector<Item>> items_;   // the merged renderers of each cell
-    std::map<CellKey, Cell> cells_;
+    std::map<std::pair<int, int>, std::vector<Item>> items_;   // the merged renderers of each cell
+    std::map<std::pair<int, int>, Cell> cells_;
     std::vector<IndexedMesh> meshes_, farMeshes_;               // by MeshKind, built once
 };
 
