@@ -236,7 +236,7 @@ struct MinimapRenderer::Impl {
         if (town.width > limit || town.height > limit) return false;
 
         // Drawn off screen once, then copied into a texture of its own: sampling the one drawn into
-        // makes the software renderer wait for the frame's earlier work at every use.
+        // made the software renderer wait for the frame's earlier work at every use.
         GLuint target = 0, fbo = 0;
         glGenTextures(1, &target);
         glBindTexture(GL_TEXTURE_2D, target);
@@ -245,43 +245,38 @@ struct MinimapRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        std::vector<unsigned char> texels;
         if (complete) {
+            // What the square shows where no footprint is: the background over the frame's white,
+            // as premultiplied colour and the coverage left, which the shapes are blended onto.
+            const Color& b = map.background;
+            float a = b.a + (1 - b.a) * kFrame.a;
+            auto mix = [&](float c) { return b.a * c + (1 - b.a) * kFrame.a; };   // the frame is white
             glDisable(GL_SCISSOR_TEST);
-            glClearColor(0, 0, 0, 0);
+            glClearColor(mix(b.r), mix(b.g), mix(b.b), a);
             glClear(GL_COLOR_BUFFER_BIT);
-            // What the square shows where no footprint is: the frame's white under the background,
-            // blended from nothing, so the texels hold premultiplied colour and the coverage left.
             Vec2 units{static_cast<float>(town.width), static_cast<float>(town.height)};
-            Rect({0, 0, units.x, units.y}, kFrame);
-            Rect({0, 0, units.x, units.y}, map.background);
             float tpm = town.texelsPerMetre;
             auto place = [&](Vec2 p) { return Vec2{(p.x - town.origin.x) * tpm, (p.y - town.origin.y) * tpm}; };
             Town(map, {}, 1e30f, tpm, s.scale * town.texelsPerPixel, place);
             FlushTo(town.width, town.height, units);
-            texels.resize(static_cast<size_t>(town.width) * town.height * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, town.width, town.height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            if (!town.texture) glGenTextures(1, &town.texture);
+            glBindTexture(GL_TEXTURE_2D, town.texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, town.width, town.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, town.width, town.height);
+            // The texel a pixel's centre falls in, never a blend of two: edges stay hard.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
         }
         batch.clear();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &target);
         glViewport(0, 0, width, height);
-        if (!complete) return false;
-
-        if (!town.texture) glGenTextures(1, &town.texture);
-        glBindTexture(GL_TEXTURE_2D, town.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, town.width, town.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        // The texel a pixel's centre falls in, never a blend of two: edges stay hard.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        town.usable = true;
-        return true;
+        town.usable = complete;
+        return complete;
     }
 
     // The square's town from the picture, scrolled to the player by its texture coordinates.
