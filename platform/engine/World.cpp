@@ -522,6 +522,9 @@ void World::RunDestruction() {
             std::erase_if(pendingFirst_, [c](const PendingFirst& p) { return p.c == c; });
             auto& owned = c->object_->components_;
             std::erase_if(owned, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
+            // Before any later hook runs: what is kept while the epoch stands (the physics' list of
+            // colliders it looks at) may point at the freed component.
+            SceneObject::NoteChange();
         }
         DestroyNow(now);
     }

@@ -653,18 +653,30 @@ struct PhysicsWorld::Impl {
         constexpr size_t kAhead = 8;
         const size_t n = watchedSettings.size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n)
-                if (const Collider* later = watchedSettings[i + kAhead].ref.Get()) __builtin_prefetch(later);
-            Collider* c = watchedSettings[i].ref.Get();
-            if (!c || !(InputsOf(*c) == watchedSettings[i].inputs)) return false;
+            if (i + kAhead < n) __builtin_prefetch(watchedSettings[i + kAhead].collider);
+            const WatchedSettings& w = watchedSettings[i];
+            const Collider& c = *w.collider;
+            if (!(c.center == w.inputs.center && c.isTrigger == w.inputs.isTrigger && ShapeKeyOf(c, w.type) == w.inputs.key))
+                return false;
         }
         return true;
     }
+    // Collider::ShapeKey without the call through the table: the look reads hundreds a frame.
+    Vec4Key ShapeKeyOf(const Collider& c, const TypeInfo* t) const {
+        if (t == colliderTypes[0]) return static_cast<const BoxCollider&>(c).ShapeKey();
+        if (t == colliderTypes[1]) return static_cast<const SphereCollider&>(c).ShapeKey();
+        if (t == colliderTypes[2]) return static_cast<const CapsuleCollider&>(c).ShapeKey();
+        if (t == colliderTypes[3]) return static_cast<const CharacterController&>(c).ShapeKey();
+        return c.ShapeKey();
+    }
     // The colliders in the library and their settings as the last full sync left them, side by side
-    // for the once-a-frame look (a walk over the entries themselves reads a few times the memory).
-    // Stale once a collider went in or out since.
+    // for the once-a-frame look (a walk over the entries themselves reads a few times the memory),
+    // in the order they lie in memory. Stale once a collider went in or out since. The look runs only
+    // while the change epoch is where that sync left it, so every collider listed is still there:
+    // anything destroyed moves the epoch before it is freed.
     struct WatchedSettings {
-        Ref<Collider> ref;
+        const Collider* collider;
+        const TypeInfo* type;
         ShapeInputs inputs;
     };
     std::vector<WatchedSettings> watchedSettings;
@@ -672,7 +684,10 @@ struct PhysicsWorld::Impl {
     void TakeSettings() {
         watchedSettings.clear();
         for (auto& e : colliders)
-            if (!e->dead && e->role != Role::Out) watchedSettings.push_back({e->ref, e->inputs});
+            if (!e->dead && e->role != Role::Out)
+                if (const Collider* c = e->ref.Get()) watchedSettings.push_back({c, &c->Type(), e->inputs});
+        std::sort(watchedSettings.begin(), watchedSettings.end(),
+                  [](const WatchedSettings& a, const WatchedSettings& b) { return std::less<>()(a.collider, b.collider); });
         settingsStale = false;
     }
     uint64_t syncedEpoch = ~uint64_t{0};

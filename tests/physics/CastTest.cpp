@@ -153,6 +153,45 @@ TEST_F(CastTest, ResizedCollidersCountFromTheNextFrame) {
     }
 }
 
+// The same for the round shapes' own settings: a capsule's height and axis, a controller's height
+// and radius.
+TEST_F(CastTest, ResizedCapsulesAndControllersCountFromTheNextFrame) {
+    SceneObject& pill = world.CreateObject("Pill");
+    pill.SetPosition({-6, 1, 0});
+    auto& capsule = pill.AddComponent<CapsuleCollider>();
+    capsule.direction = 2;   // along Z, tips at z = -1 and 1
+    auto& mother = *world.Find("Mother")->GetComponent<CharacterController>();   // from y = 5 to 7
+    const struct {
+        float capsuleHeight;
+        int capsuleDirection;
+        float motherHeight, motherRadius;
+        float toPill, toMother, toMotherOffCentre;   // the last 0: that ray passes beside her
+    } steps[] = {{2, 2, 2, 0.5f, 4, 3, 0},   // one setting at a time from here on
+                 {4, 2, 2, 0.5f, 3, 3, 0},
+                 {4, 0, 2, 0.5f, 4.5f, 3, 0},
+                 {4, 0, 3, 0.5f, 4.5f, 2.5f, 0},
+                 {4, 0, 3, 1.2f, 4.5f, 2.5f, 3.7f - std::sqrt(0.8f)}};   // onto her top sphere, 0.8 off its axis
+    for (const auto& st : steps) {
+        SCOPED_TRACE(testing::Message() << "capsule " << st.capsuleHeight << " along " << st.capsuleDirection << ", mother "
+                                        << st.motherHeight << " by " << st.motherRadius);
+        capsule.height = st.capsuleHeight;
+        capsule.direction = st.capsuleDirection;
+        mother.height = st.motherHeight;
+        mother.radius = st.motherRadius;
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Raycast(world, {-6, 1, 5}, {0, 0, -1}, 20, &hit));
+        EXPECT_EQ(hit.collider, &capsule);
+        EXPECT_NEAR(hit.distance, st.toPill, 1e-3f);
+        ASSERT_TRUE(Raycast(world, {3, 10, 0}, Vec3::Down(), 20, &hit));
+        EXPECT_EQ(hit.collider, &mother);
+        EXPECT_NEAR(hit.distance, st.toMother, 1e-3f);
+        ASSERT_TRUE(Raycast(world, {3.8f, 10, 0}, Vec3::Down(), 20, &hit));
+        EXPECT_EQ(hit.collider == &mother, st.toMotherOffCentre > 0);
+        if (st.toMotherOffCentre > 0) EXPECT_NEAR(hit.distance, st.toMotherOffCentre, 1e-3f);
+    }
+}
+
 // Our rotations and the library's agree: a long bar turned 45 degrees about Y is hit along the
 // direction our transform gives its length, and missed across it.
 TEST_F(CastTest, RotatedCollidersLieWhereTheirTransformPutsThem) {
