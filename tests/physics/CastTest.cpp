@@ -153,6 +153,30 @@ TEST_F(CastTest, ResizedCollidersCountFromTheNextFrame) {
     }
 }
 
+// Casts from a destroy hook, in a frame with no cast or step before it: the collider destroyed just
+// before in the same batch is gone for them (and nothing reads it after it was freed).
+class CastWhenDestroyed : public Component {
+public:
+    std::vector<std::string>* seen = nullptr;
+    void OnDestroy() override {
+        RaycastHit hit;
+        seen->push_back(Raycast(GetWorld(), {0, 1, 0}, {0, 0, 1}, 20, &hit) ? hit.collider->Object().Name() : "nothing");
+    }
+};
+
+TEST_F(CastTest, AColliderDestroyedBeforeADestroyHookIsGoneForItsCasts) {
+    SceneObject& wall = *world.Find("Wall");
+    Box("Far", {0, 2, 12}, {4, 4, 1});
+    std::vector<std::string> seen;
+    CastWhenDestroyed* caster = &world.CreateObject("Caster").AddComponent<CastWhenDestroyed>();
+    caster->seen = &seen;
+    Step();   // in the physics world, its settings taken
+    world.Destroy(*wall.GetComponent<BoxCollider>());
+    world.Destroy(*caster);
+    world.Tick(world.FixedDeltaTime() / 4);   // no step in this frame
+    EXPECT_EQ(seen, (std::vector<std::string>{"Far"}));
+}
+
 // The same for the round shapes' own settings: a capsule's height and axis, a controller's height
 // and radius.
 TEST_F(CastTest, ResizedCapsulesAndControllersCountFromTheNextFrame) {
