@@ -256,8 +256,6 @@ struct ShapeInputs {
     bool operator==(const ShapeInputs&) const = default;
 };
 
-ShapeInputs InputsOf(const Collider& c) { return ShapeInputs{c.center, c.ShapeKey(), c.isTrigger}; }
-
 struct ColliderEntry {
     uint64_t serial = 0;                  // creation order; pairs are keyed and reported in it
     bool dead = false;                    // dropped; freed at the next full sync
@@ -520,7 +518,7 @@ struct PhysicsWorld::Impl {
         }
         // Most colliders are level geometry that never moves: skip them cheaply when nothing changed.
         uint64_t version = c.Object().PoseVersion();
-        ShapeInputs inputs = InputsOf(c);
+        ShapeInputs inputs = Inputs(c);
         if (role == e.role && role != Role::BodyPart && e.object && version == e.poseVersion && inputs == e.inputs) {
             if (role == Role::Loose) loose.push_back(&e);
             return;
@@ -645,7 +643,7 @@ struct PhysicsWorld::Impl {
             for (auto& e : colliders) {
                 if (e->dead || e->role == Role::Out) continue;
                 Collider* c = e->ref.Get();
-                if (!c || !(InputsOf(*c) == e->inputs)) return false;
+                if (!c || !(Inputs(*c) == e->inputs)) return false;
             }
             return true;
         }
@@ -661,7 +659,8 @@ struct PhysicsWorld::Impl {
         }
         return true;
     }
-    // Collider::ShapeKey without the call through the table: the look reads hundreds a frame.
+    // Collider::ShapeKey without the call through the table: the look reads hundreds a frame, and
+    // every ray asks it of the body parts it meets.
     Vec4Key ShapeKeyOf(const Collider& c, const TypeInfo* t) const {
         if (t == colliderTypes[0]) return static_cast<const BoxCollider&>(c).ShapeKey();
         if (t == colliderTypes[1]) return static_cast<const SphereCollider&>(c).ShapeKey();
@@ -669,6 +668,7 @@ struct PhysicsWorld::Impl {
         if (t == colliderTypes[3]) return static_cast<const CharacterController&>(c).ShapeKey();
         return c.ShapeKey();
     }
+    ShapeInputs Inputs(const Collider& c) const { return ShapeInputs{c.center, ShapeKeyOf(c, &c.Type()), c.isTrigger}; }
     // The colliders in the library and their settings as the last full sync left them, side by side
     // for the once-a-frame look (a walk over the entries themselves reads a few times the memory),
     // in the order they lie in memory. Stale once a collider went in or out since. The look runs only
@@ -761,7 +761,7 @@ struct PhysicsWorld::Impl {
         if (role != e.role || bodySerial != e.body) return false;
         if (role == Role::Out) return true;
         uint64_t version = c.Object().PoseVersion();
-        ShapeInputs inputs = InputsOf(c);
+        ShapeInputs inputs = Inputs(c);
         if (version == e.poseVersion && inputs == e.inputs) return true;
         if (!(inputs == e.inputs)) return false;
         ColliderShape shape = c.WorldShape();
@@ -1182,7 +1182,7 @@ struct PhysicsWorld::Impl {
             // A part rides on its body, which the simulation moves: its volume as of the last sync
             // holds while its object's pose and its own settings are those it was taken at.
             const bool synced = e->exactValid && (e->role != Role::BodyPart ||
-                                                  (e->poseVersion == c->Object().PoseVersion() && InputsOf(*c) == e->inputs));
+                                                  (e->poseVersion == c->Object().PoseVersion() && Inputs(*c) == e->inputs));
             bool met;
             if (synced) met = ExactRayHit(e->exact, e->exactInverse, origin, d, &t, &n);
             else {
