@@ -404,6 +404,7 @@ struct PhysicsWorld::Impl {
         uint64_t key = KeyOf(r);
         if (bodyByKey.count(key)) return;
         BodyEntry& b = bodies[nextSerial];
+        bodiesStale = true;
         b.serial = nextSerial++;
         b.key = key;
         b.ref = &r;
@@ -449,6 +450,7 @@ struct PhysicsWorld::Impl {
             if (!c->dead && c->role == Role::BodyPart && c->body == it->first) TakeOut(*c);
         bodyByKey.erase(it->second.key);
         bodies.erase(it);
+        bodiesStale = true;
         ++roleVersion;
     }
 
@@ -715,6 +717,22 @@ struct PhysicsWorld::Impl {
         for (auto& [s, b] : bodies) SyncBody(b, *b.ref.Get());
         syncedEpoch = SceneObject::ChangeEpoch();
         TakeSettings();
+        TakeBodies();
+    }
+
+    // The bodies in creation order with their components, for the look at them at every query: as
+    // they stand until the change epoch moves (a destroyed component moves it before anything else
+    // runs). Stale once a body came or went.
+    struct LiveBody {
+        BodyEntry* entry;
+        RigidBody* body;   // null: destroyed when the list was taken
+    };
+    std::vector<LiveBody> liveBodies;
+    bool bodiesStale = true;
+    void TakeBodies() {
+        liveBodies.clear();
+        for (auto& [s, b] : bodies) liveBodies.push_back({&b, b.ref.Get()});
+        bodiesStale = false;
     }
 
     // Only the colliders below objects that moved; anything more than a move falls back to a full sync.
@@ -726,9 +744,11 @@ struct PhysicsWorld::Impl {
         bool full = false;
         for (const Ref<SceneObject>& r : moved)
             if (SceneObject* o = r.Get(); o && !full) full = !SyncMovedBelow(*o);
+        if (!full && bodiesStale) TakeBodies();
         if (!full)
-            for (auto& [s, b] : bodies) {
-                RigidBody* r = b.ref.Get();
+            for (const LiveBody& live : liveBodies) {
+                BodyEntry& b = *live.entry;
+                RigidBody* r = live.body;
                 if (!r) {
                     full = true;
                     break;

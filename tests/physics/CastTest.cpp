@@ -153,8 +153,9 @@ TEST_F(CastTest, ResizedCollidersCountFromTheNextFrame) {
     }
 }
 
-// Casts from a destroy hook, in a frame with no cast or step before it: the collider destroyed just
-// before in the same batch is gone for them (and nothing reads it after it was freed).
+// Casts from a destroy hook, in a frame with no cast or step before it: what was destroyed just
+// before in the same batch is gone for them (and nothing reads it after it was freed). A wall that
+// loses its collider is not in the way; one that loses its body stands as level geometry.
 class CastWhenDestroyed : public Component {
 public:
     std::vector<std::string>* seen = nullptr;
@@ -164,17 +165,32 @@ public:
     }
 };
 
-TEST_F(CastTest, AColliderDestroyedBeforeADestroyHookIsGoneForItsCasts) {
-    SceneObject& wall = *world.Find("Wall");
-    Box("Far", {0, 2, 12}, {4, 4, 1});
-    std::vector<std::string> seen;
-    CastWhenDestroyed* caster = &world.CreateObject("Caster").AddComponent<CastWhenDestroyed>();
-    caster->seen = &seen;
-    Step();   // in the physics world, its settings taken
-    world.Destroy(*wall.GetComponent<BoxCollider>());
-    world.Destroy(*caster);
-    world.Tick(world.FixedDeltaTime() / 4);   // no step in this frame
-    EXPECT_EQ(seen, (std::vector<std::string>{"Far"}));
+TEST_F(CastTest, WhatIsDestroyedBeforeADestroyHookIsGoneForItsCasts) {
+    const struct {
+        const char* what;
+        bool collider;   // or its body
+        const char* seen;
+    } cases[] = {{"the wall's collider", true, "Far"}, {"the wall's body", false, "Wall"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        SceneObject& wall = w.CreateObject("Wall");
+        wall.SetPosition({0, 2, 5});
+        wall.AddComponent<BoxCollider>().size = {4, 4, 1};
+        wall.AddComponent<RigidBody>().isKinematic = true;
+        SceneObject& far = w.CreateObject("Far");
+        far.SetPosition({0, 2, 12});
+        far.AddComponent<BoxCollider>().size = {4, 4, 1};
+        std::vector<std::string> seen;
+        CastWhenDestroyed* caster = &w.CreateObject("Caster").AddComponent<CastWhenDestroyed>();
+        caster->seen = &seen;
+        w.Tick(w.FixedDeltaTime());   // in the physics world, its settings and bodies taken
+        if (c.collider) w.Destroy(*wall.GetComponent<BoxCollider>());
+        else w.Destroy(*wall.GetComponent<RigidBody>());
+        w.Destroy(*caster);
+        w.Tick(w.FixedDeltaTime() / 4);   // no step in this frame
+        EXPECT_EQ(seen, (std::vector<std::string>{c.seen}));
+    }
 }
 
 // The same for the round shapes' own settings: a capsule's height and axis, a controller's height
