@@ -35,11 +35,34 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// The town's still picture, drawn once into a texture, shown through the map's square.
+const char* kTownVs = R"(
+layout(location = 0) in vec2 aPos;     // canvas units
+layout(location = 1) in vec2 aUv;
+uniform vec2 uCanvas;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPos / uCanvas * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kTownFs = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv); }
+)";
+
 struct Vertex {
     float x, y, r, g, b, a;
 };
 
 const Color kWhite{1, 1, 1, 1};
+const Color kFrame{1, 1, 1, 0.7f};   // the ring round the square, also under its see-through background
+constexpr float kFrameWidth = 3;
+constexpr int kMaxTownTexels = 4096;   // a larger town is drawn shape by shape every frame
+constexpr int kTownTexelsPerPixel = 4;
 const Color kOutline{0.08f, 0.08f, 0.1f, 0.9f};
 const Color kPlayer{0.15f, 0.5f, 1.0f, 1};
 
@@ -49,9 +72,35 @@ Vec2 Rot(Vec2 v, Vec2 along) { return {v.x * along.y + v.y * along.x, v.y * alon
 
 }  // namespace
 
+// The town drawn at the map's scale, with the square's background and frame under it, as
+// premultiplied colour: the map is then one textured quad per frame, scrolled to the player by its
+// texture coordinates. Made again when the map, its scale or its background changes (the shapes
+// are gathered once per map and never change after).
+struct TownPicture {
+    GLuint texture = 0;
+    RefBase map;
+    size_t shapes = 0;
+    float range = 0, size = 0, scale = 0;
+    Color background;
+    bool usable = false;   // false: too large for a texture, the map is drawn live
+    Vec2 origin;           // world X/Z of the texture's lower-left corner
+    float texelsPerMetre = 1, texelsPerPixel = 1;
+    int width = 0, height = 0;
+
+    bool Matches(Minimap& m, float s) const {
+        return map == RefBase(&m) && shapes == m.Shapes().size() && range == m.range && size == m.size &&
+               scale == s && background.r == m.background.r && background.g == m.background.g && background.b == m.background.b &&
+               background.a == m.background.a;
+    }
+};
+
 struct MinimapRenderer::Impl {
     GLuint program = 0, vao = 0, vbo = 0;
     GLint uCanvas = -1;
+    GLuint townProgram = 0, townVao = 0, townVbo = 0;
+    GLint tCanvas = -1, tTex = -1;
+    bool cacheTown = true;
+    TownPicture town;
     std::vector<Vertex> batch;
     // The edge pointer's label, drawn with the UI's texts.
     bool pointerShown = false;
@@ -59,6 +108,10 @@ struct MinimapRenderer::Impl {
     std::string label;
 
     ~Impl() {
+        glDeleteTextures(1, &town.texture);
+        glDeleteBuffers(1, &townVbo);
+        glDeleteVertexArrays(1, &townVao);
+        glDeleteProgram(townProgram);
         glDeleteBuffers(1, &vbo);
         glDeleteVertexArrays(1, &vao);
         glDeleteProgram(program);
@@ -100,7 +153,10 @@ struct MinimapRenderer::Impl {
              at(-halfWidth * 0.8f, halfLength * 0.6f), {0.15f, 0.2f, 0.3f, 1});
     }
 
-    void Flush(int width, int height, const CanvasScaling& s) {
+    void Flush(int width, int height, const CanvasScaling& s) { FlushTo(width, height, s.size); }
+
+    // The batch onto a viewport of `width` x `height` pixels that spans `units` of its coordinates.
+    void FlushTo(int width, int height, Vec2 units) {
         if (batch.empty()) return;
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
@@ -108,7 +164,7 @@ struct MinimapRenderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(program);
-        glUniform2f(uCanvas, s.size.x, s.size.y);
+        glUniform2f(uCanvas, units.x, units.y);
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(), GL_STREAM_DRAW);
@@ -123,32 +179,153 @@ struct MinimapRenderer::Impl {
                   static_cast<GLsizei>(std::ceil(r.width * s.scale)), static_cast<GLsizei>(std::ceil(r.height * s.scale)));
     }
 
-    void DrawMap(World& w, Minimap& map, int width, int height, const CanvasScaling& s) {
-        bd::Rect r = map.MapRect(s.size);
-        Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
-        float half = r.width / 2, perMetre = half / std::max(map.range, 1.0f);
-        auto toCanvas = [&](Vec3 p) { return Add(centre, Mul(map.ToMap(p), half)); };
-        auto flatToCanvas = [&](Vec2 p) { return toCanvas({p.x, 0, p.y}); };
-        Rect({r.x - 3, r.y - 3, r.width + 6, r.height + 6}, {1, 1, 1, 0.7f});
-        Rect(r, map.background);
-        Flush(width, height, s);
-
-        // The town, clipped to the square.
-        Scissor(r, s);
-        Vec3 at = map.player ? map.player->Position() : Vec3{};
-        float reach = map.range * 1.5f;
+    // The town's footprints near `at`, through `place` (world X/Z to the target's units), discs at
+    // least `minRadius` units across.
+    template <class Place>
+    void Town(Minimap& map, Vec3 at, float reach, float unitsPerMetre, float minRadius, Place place) {
         for (const MapShape& shape : map.Shapes()) {
             if (shape.round) {
                 if (std::fabs(shape.centre.x - at.x) > reach + shape.radius || std::fabs(shape.centre.y - at.z) > reach + shape.radius) continue;
-                Disc(flatToCanvas(shape.centre), std::max(1.0f, shape.radius * perMetre), shape.color, 12);
+                Disc(place(shape.centre), std::max(minRadius, shape.radius * unitsPerMetre), shape.color, 12);
                 continue;
             }
             const auto& c = shape.corners;
             float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
             float minZ = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxZ = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
             if (maxX < at.x - reach || minX > at.x + reach || maxZ < at.z - reach || minZ > at.z + reach) continue;
-            Quad(flatToCanvas(c[0]), flatToCanvas(c[1]), flatToCanvas(c[2]), flatToCanvas(c[3]), shape.color);
+            Quad(place(c[0]), place(c[1]), place(c[2]), place(c[3]), shape.color);
         }
+    }
+
+    // Draws the town picture for `map` at `scale` window pixels per canvas unit, if it is not the
+    // one already made. False when the town is too large for a texture.
+    bool MakeTown(Minimap& map, const CanvasScaling& s, int width, int height) {
+        if (town.Matches(map, s.scale)) return town.usable;
+        town.map = RefBase(&map);
+        town.shapes = map.Shapes().size();
+        town.range = map.range, town.size = map.size, town.scale = s.scale, town.background = map.background;
+        town.usable = false;
+        float perMetre = map.MapRect(s.size).width / 2 / std::max(map.range, 1.0f);
+        // The footprints' extent (a disc at least a canvas unit round).
+        float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+        bool any = false;
+        auto grow = [&](float x, float z, float r) {
+            if (!any) minX = maxX = x, minZ = maxZ = z, any = true;
+            minX = std::min(minX, x - r), maxX = std::max(maxX, x + r), minZ = std::min(minZ, z - r), maxZ = std::max(maxZ, z + r);
+        };
+        for (const MapShape& shape : map.Shapes()) {
+            if (shape.round) grow(shape.centre.x, shape.centre.y, std::max(1.0f / perMetre, shape.radius));
+            else for (Vec2 c : shape.corners) grow(c.x, c.y, 0);
+        }
+        // Several texels to a window pixel: the texel a pixel shows lies within a fraction of a pixel
+        // of where the live drawing would sample, so walls thinner than a pixel come and go as she
+        // walks just as they did. As fine as the largest texture allows; two texels of plain
+        // background round the town, which the edge clamp repeats beyond it.
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        int limit = std::min<int>(kMaxTownTexels, maxSize);
+        for (int fine : {kTownTexelsPerPixel, 2, 1}) {
+            town.texelsPerPixel = static_cast<float>(fine);
+            town.texelsPerMetre = perMetre * s.scale * fine;
+            float pad = 2 / town.texelsPerMetre;
+            town.origin = {minX - pad, minZ - pad};
+            town.width = static_cast<int>(std::ceil((maxX - minX + 2 * pad) * town.texelsPerMetre));
+            town.height = static_cast<int>(std::ceil((maxZ - minZ + 2 * pad) * town.texelsPerMetre));
+            if (town.width <= limit && town.height <= limit) break;
+        }
+        if (town.width > limit || town.height > limit) return false;
+
+        // Drawn off screen once, then copied into a texture of its own: sampling the one drawn into
+        // made the software renderer wait for the frame's earlier work at every use.
+        GLuint target = 0, fbo = 0;
+        glGenTextures(1, &target);
+        glBindTexture(GL_TEXTURE_2D, target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, town.width, town.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            // What the square shows where no footprint is: the background over the frame's white,
+            // as premultiplied colour and the coverage left, which the shapes are blended onto.
+            const Color& b = map.background;
+            float a = b.a + (1 - b.a) * kFrame.a;
+            auto mix = [&](float c) { return b.a * c + (1 - b.a) * kFrame.a; };   // the frame is white
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(mix(b.r), mix(b.g), mix(b.b), a);
+            glClear(GL_COLOR_BUFFER_BIT);
+            Vec2 units{static_cast<float>(town.width), static_cast<float>(town.height)};
+            float tpm = town.texelsPerMetre;
+            auto place = [&](Vec2 p) { return Vec2{(p.x - town.origin.x) * tpm, (p.y - town.origin.y) * tpm}; };
+            Town(map, {}, 1e30f, tpm, s.scale * town.texelsPerPixel, place);
+            FlushTo(town.width, town.height, units);
+            if (!town.texture) glGenTextures(1, &town.texture);
+            glBindTexture(GL_TEXTURE_2D, town.texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, town.width, town.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, town.width, town.height);
+            // The texel a pixel's centre falls in, never a blend of two: edges stay hard.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        batch.clear();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &target);
+        glViewport(0, 0, width, height);
+        town.usable = complete;
+        return complete;
+    }
+
+    // The square's town from the picture, scrolled to the player by its texture coordinates.
+    void DrawTown(const bd::Rect& r, Vec3 at, const CanvasScaling& s, int width, int height) {
+        float k = s.scale;
+        Vec2 c{(r.x + r.width / 2) * k, (r.y + r.height / 2) * k};   // the player's place, window pixels
+        auto u = [&](float px) { return ((at.x - town.origin.x) * town.texelsPerMetre + (px - c.x) * town.texelsPerPixel) / town.width; };
+        auto v = [&](float py) { return ((at.z - town.origin.y) * town.texelsPerMetre + (py - c.y) * town.texelsPerPixel) / town.height; };
+        float u0 = u(r.x * k), u1 = u((r.x + r.width) * k), v0 = v(r.y * k), v1 = v((r.y + r.height) * k);
+        float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+        const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1, x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(townProgram);
+        glUniform2f(tCanvas, s.size.x, s.size.y);
+        glUniform1i(tTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, town.texture);
+        glBindVertexArray(townVao);
+        glBindBuffer(GL_ARRAY_BUFFER, townVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    void DrawMap(World& w, Minimap& map, int width, int height, const CanvasScaling& s) {
+        bd::Rect r = map.MapRect(s.size);
+        Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        float half = r.width / 2, perMetre = half / std::max(map.range, 1.0f);
+        auto toCanvas = [&](Vec3 p) { return Add(centre, Mul(map.ToMap(p), half)); };
+        auto flatToCanvas = [&](Vec2 p) { return toCanvas({p.x, 0, p.y}); };
+        Vec3 at = map.player ? map.player->Position() : Vec3{};
+        bool cached = cacheTown && MakeTown(map, s, width, height);
+        const bd::Rect frame{r.x - kFrameWidth, r.y - kFrameWidth, r.width + 2 * kFrameWidth, r.height + 2 * kFrameWidth};
+        if (cached) {
+            DrawTown(r, at, s, width, height);
+        } else {
+            Rect(frame, kFrame);
+            Rect(r, map.background);
+            Flush(width, height, s);
+        }
+
+        // The town (unless the picture held it) and the car, clipped to the square.
+        Scissor(r, s);
+        if (!cached) Town(map, at, map.range * 1.5f, perMetre, 1, flatToCanvas);
         // The car (while she walks: while she drives the car is the player).
         if (map.car && map.car->ActiveInHierarchy()) {
             Vec3 f = map.car->Rotation() * Vec3::Forward();
@@ -162,6 +339,13 @@ struct MinimapRenderer::Impl {
         Flush(width, height, s);
         glDisable(GL_SCISSOR_TEST);
 
+        // The frame's ring outside the square (the picture holds what lies under the square).
+        if (cached) {
+            Rect({frame.x, frame.y, frame.width, kFrameWidth}, kFrame);
+            Rect({frame.x, r.y + r.height, frame.width, kFrameWidth}, kFrame);
+            Rect({frame.x, r.y, kFrameWidth, r.height}, kFrame);
+            Rect({r.x + r.width, r.y, kFrameWidth, r.height}, kFrame);
+        }
         // The lit markers and the guide's target, kept inside the square at its edge.
         auto marker = [&](Vec3 p, float radius, Color k) { MarkerIcon(Add(centre, Mul(map.IconOffset(p, radius), half)), radius, k); };
         for (MinimapMarker* m : w.FindObjectsOfType<MinimapMarker>())
@@ -219,11 +403,24 @@ struct MinimapRenderer::Impl {
 MinimapRenderer::MinimapRenderer() : impl_(std::make_unique<Impl>()) {}
 MinimapRenderer::~MinimapRenderer() = default;
 
-bool MinimapRenderer::Init(std::string* why) {
+bool MinimapRenderer::Init(std::string* why, bool cacheTown) {
     Impl& m = *impl_;
+    m.cacheTown = cacheTown;
     m.program = BuildGlProgram(kShapeVs, kShapeFs, why);
-    if (!m.program) return false;
+    m.townProgram = BuildGlProgram(kTownVs, kTownFs, why);
+    if (!m.program || !m.townProgram) return false;
     m.uCanvas = glGetUniformLocation(m.program, "uCanvas");
+    m.tCanvas = glGetUniformLocation(m.townProgram, "uCanvas");
+    m.tTex = glGetUniformLocation(m.townProgram, "uTex");
+    glGenVertexArrays(1, &m.townVao);
+    glGenBuffers(1, &m.townVbo);
+    glBindVertexArray(m.townVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.townVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);

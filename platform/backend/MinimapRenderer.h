@@ -17,7 +17,9 @@ class MinimapRenderer {
 public:
     MinimapRenderer();
     ~MinimapRenderer();
-    bool Init(std::string* why);
+    // `cacheTown`: the town's still picture is drawn once into a texture (false: every frame, shape
+    // by shape, which tests compare with).
+    bool Init(std::string* why, bool cacheTown = true);
 
     // Before the UI layer: shapes for a window of `width` x `height` pixels showing `scaling`.
     void Draw(World& world, int width, int height, const CanvasScaling& scaling);

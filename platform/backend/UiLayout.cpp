@@ -52,17 +52,18 @@ struct Walker {
     Vec2 canvasSize;
     std::vector<CanvasRoot> roots;
 
-    // Finds the enabled canvases, carrying what the groups above them say.
-    void FindCanvases(const SceneObject& o, const Rect& parent, float alpha, bool touchable) {
+    // Finds the enabled canvases, carrying what the groups above them say. A canvas spans the
+    // whole canvas wherever it sits, so nothing on the way to one is placed (this walks the
+    // whole scene every frame).
+    void FindCanvases(const SceneObject& o, float alpha, bool touchable) {
         if (!o.ActiveInHierarchy()) return;
-        Rect r = Place(o, parent, canvasSize);
         for (const CanvasGroup* g : o.GetComponents<CanvasGroup>())
             if (g->Enabled()) alpha *= mathf::Clamp01(g->alpha), touchable = touchable && g->blocksRaycasts;
         if (const Canvas* c = o.GetComponent<Canvas>()) {
             if (!c->Enabled()) return;   // hides its nested canvases too
-            roots.push_back({c, &o, r, alpha, touchable});
+            roots.push_back({c, &o, {0, 0, canvasSize.x, canvasSize.y}, alpha, touchable});
         }
-        for (const SceneObject* k : o.Children()) FindCanvases(*k, r, alpha, touchable);
+        for (const SceneObject* k : o.Children()) FindCanvases(*k, alpha, touchable);
     }
 
     // One canvas's elements, stopping at nested canvases (they are roots of their own).
@@ -91,8 +92,7 @@ bool TakesTouches(const SceneObject& o) {
 
 std::vector<UiNode> LayoutUi(World& world, Vec2 canvasSize) {
     Walker w{canvasSize, {}};
-    const Rect whole{0, 0, canvasSize.x, canvasSize.y};
-    for (const SceneObject* root : world.Roots()) w.FindCanvases(*root, whole, 1, true);
+    for (const SceneObject* root : world.Roots()) w.FindCanvases(*root, 1, true);
     std::stable_sort(w.roots.begin(), w.roots.end(),
                      [](const CanvasRoot& a, const CanvasRoot& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
     std::vector<UiNode> all;

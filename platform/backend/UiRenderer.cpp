@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/backend/GlProgram.h"
 #include "platform/backend/HoldButton.h"
@@ -92,6 +93,7 @@ struct Patch {
 struct Glyph {
     Patch patch;
     int offsetX = 0;   // from the pen to the patch's left edge, pixels
+    int offsetTop = 0; // from the line's top to the patch's top edge, pixels
     int advance = 0;
 };
 
@@ -284,19 +286,34 @@ struct UiRenderer::Impl {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
             SDL_FreeSurface(s);
             if (!rgba) return nullptr;
-            if (!Allocate(rgba->w, rgba->h, &g.patch)) {
+            // Only the inked texels: the rendered glyph spans the whole line height and its
+            // advance, and every texel of a quad is shaded, seen or not.
+            auto alphaAt = [&](int x, int y) { return static_cast<unsigned char*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3]; };
+            int x0 = rgba->w, x1 = -1, y0 = rgba->h, y1 = -1;
+            for (int y = 0; y < rgba->h; ++y)
+                for (int x = 0; x < rgba->w; ++x)
+                    if (alphaAt(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (x1 < x0) {   // nothing inked
+                SDL_FreeSurface(rgba);
+                return &(glyphs[key] = g);
+            }
+            int w = x1 - x0 + 1, h = y1 - y0 + 1;
+            if (!Allocate(w, h, &g.patch)) {
                 Flush();
                 glyphs.clear();
+                ++atlasGeneration;
                 shelfX = 0, shelfY = firstGlyphRow, shelfH = 0;
-                if (!Allocate(rgba->w, rgba->h, &g.patch)) {
+                if (!Allocate(w, h, &g.patch)) {
                     SDL_FreeSurface(rgba);
                     return nullptr;
                 }
             }
-            std::vector<unsigned char> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
-            for (int y = 0; y < rgba->h; ++y)
-                std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4], static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch,
-                            static_cast<size_t>(rgba->w) * 4);
+            g.offsetX += x0;
+            g.offsetTop = y0;
+            std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&px[static_cast<size_t>(y) * w * 4], static_cast<unsigned char*>(rgba->pixels) + (y0 + y) * rgba->pitch + x0 * 4,
+                            static_cast<size_t>(w) * 4);
             Put(g.patch, px.data());
             SDL_FreeSurface(rgba);
         }
@@ -352,8 +369,57 @@ struct UiRenderer::Impl {
         return lines;
     }
 
+    // A text's glyph quads, laid out once and drawn from the copy while the text, its box, size,
+    // alignment and the canvas scale stay the same (its colour is set at each use).
+    struct TextKey {
+        std::string text;
+        float x, y, w, h, scale;
+        int fontSize, alignment;
+        bool operator==(const TextKey& o) const {
+            return x == o.x && y == o.y && w == o.w && h == o.h && scale == o.scale && fontSize == o.fontSize &&
+                   alignment == o.alignment && text == o.text;
+        }
+    };
+    struct TextKeyHash {
+        size_t operator()(const TextKey& k) const {
+            size_t h = std::hash<std::string>()(k.text);
+            for (float f : {k.x, k.y, k.w, k.h, k.scale}) h = h * 1000003u ^ std::hash<float>()(f);
+            return h * 1000003u ^ static_cast<size_t>(k.fontSize * 16 + k.alignment);
+        }
+    };
+    struct TextRun {
+        std::vector<UiVertex> quads;
+        uint64_t atlasGeneration = 0;
+        int64_t lastUsed = 0;
+    };
+    std::unordered_map<TextKey, TextRun, TextKeyHash> texts;
+    uint64_t atlasGeneration = 0;   // moves on when the glyph rows start over: runs made before are stale
+
     void Text(const std::string& text, const Rect& r, int fontSize, Color c, int alignment) {
         if (text.empty() || c.a <= 0.001f) return;
+        TextKey key{text, r.x, r.y, r.width, r.height, scaling.scale, fontSize, alignment};
+        auto it = texts.find(key);
+        if (it == texts.end() || it->second.atlasGeneration != atlasGeneration) {
+            TextRun run;
+            // A glyph that found the atlas full started it over: what was laid out before it is gone.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                run.atlasGeneration = atlasGeneration;
+                run.quads.clear();
+                LayOut(text, r, fontSize, alignment, run.quads);
+                if (run.atlasGeneration == atlasGeneration) break;
+            }
+            it = texts.insert_or_assign(std::move(key), std::move(run)).first;
+        }
+        TextRun& run = it->second;
+        run.lastUsed = frame;
+        if (run.quads.empty()) return;
+        if (batchTexture != atlas) Flush(), batchTexture = atlas;
+        size_t from = batch.size();
+        batch.insert(batch.end(), run.quads.begin(), run.quads.end());
+        for (size_t i = from; i < batch.size(); ++i) batch[i].color = c;
+    }
+
+    void LayOut(const std::string& text, const Rect& r, int fontSize, int alignment, std::vector<UiVertex>& out) {
         int px = std::max(4, static_cast<int>(std::lround(fontSize * scaling.scale)));
         TTF_Font* font = Font(px);
         if (!font) return;
@@ -377,10 +443,13 @@ struct UiRenderer::Impl {
                 const Glyph* g = GlyphFor(font, px, l.cps[j]);
                 if (!g) continue;
                 if (g->patch.w > 0) {
-                    Rect q{(penX + g->offsetX) / k, (lineTop - g->patch.h) / k, g->patch.w / k, g->patch.h / k};
+                    float x0 = (penX + g->offsetX) / k, y0 = (lineTop - g->offsetTop - g->patch.h) / k;
+                    float x1 = x0 + g->patch.w / k, y1 = y0 + g->patch.h / k;
                     constexpr float t = 1.0f / kAtlasSize;
                     // Rows of the patch run top to bottom, canvas y bottom to top.
-                    Emit(q, atlas, g->patch.x * t, (g->patch.y + g->patch.h) * t, (g->patch.x + g->patch.w) * t, g->patch.y * t, c);
+                    float u0 = g->patch.x * t, u1 = (g->patch.x + g->patch.w) * t, v0 = (g->patch.y + g->patch.h) * t, v1 = g->patch.y * t;
+                    UiVertex a{x0, y0, u0, v0, {}}, b{x1, y0, u1, v0, {}}, d{x1, y1, u1, v1, {}}, e{x0, y1, u0, v1, {}};
+                    out.insert(out.end(), {a, b, d, a, d, e});
                 }
                 penX += g->advance;
             }
@@ -409,6 +478,8 @@ struct UiRenderer::Impl {
     }
 
     void Evict() {
+        for (auto it = texts.begin(); it != texts.end();)
+            it = frame - it->second.lastUsed > 60 ? texts.erase(it) : std::next(it);
         for (auto it = pictures.begin(); it != pictures.end();)
             if (frame - it->second.second.lastUsed > 120 || it->second.first.expired())
                 glDeleteTextures(1, &it->second.second.id), it = pictures.erase(it);

@@ -429,7 +429,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     SDL_GL_GetDrawableSize(impl->window, &impl->drawW, &impl->drawH);
     std::string note;
     impl->scene.SetLook(options.look);
-    if (!impl->scene.Init(why) || !impl->ui.Init(options.fontPath, &note) || !impl->minimap.Init(why)) {
+    if (!impl->scene.Init(why) || !impl->ui.Init(options.fontPath, &note) || !impl->minimap.Init(why, options.cacheMinimap)) {
         if (why->empty()) *why = note;
         return nullptr;
     }

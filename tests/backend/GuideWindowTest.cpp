@@ -2,6 +2,7 @@
 // in the middle of a step, the guide arrow or the edge pointer is on screen, the minimap shows the
 // drawn town and the lit marker's icon where the level puts it, and the hint line names the step.
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "WindowFixture.h"
@@ -10,6 +11,7 @@
 #include "level/GuideTarget.h"
 #include "level/Manager.h"
 #include "level/StepHint.h"
+#include "platform/backend/UiLayout.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/SceneLoader.h"
@@ -178,6 +180,84 @@ TEST_F(GuideWindow, CarryingABoxTheGuideAndTheHintGoForItsDropPlace) {
     EXPECT_EQ(guide.Target().Get(), m.BoxesDropedArray.at(m.BoxGrabCount).Get()) << "the place of the box she holds";
     EXPECT_EQ(w->FindObjectOfType<StepHint>()->hint->text, "Carry it to your bedroom (1/3)");
     ExpectGuided(*w, "guide-level2-carrying");
+}
+
+// The minimap's town comes from a picture drawn once per map and scale; every change to what the
+// square shows must reach the next frame: she moves (the map scrolls), the map zooms, the square
+// shrinks, the window is larger. Each moment is compared with the town drawn shape by
+// shape, as a window without the picture draws it.
+TEST_F(GuideWindow, TheMapsTownPictureShowsWhatTheShapesDrawnLiveShow) {
+    struct Moment {
+        const char* name;
+        std::function<void(World&, Minimap&)> change;
+    };
+    const std::vector<Moment> moments = {
+        {"start", [](World&, Minimap&) {}},
+        {"moved", [](World&, Minimap&) {
+             SceneObject& mother = *Manager::instance->MotherControls;
+             mother.SetPosition(mother.Position() + Vec3{3.3f, 0, 2.1f});
+         }},
+        {"zoomed", [](World&, Minimap& map) { map.range = 20; }},
+        {"smaller", [](World&, Minimap& map) { map.size = 180; }},
+    };
+    // The square's pixels at each moment, for a window with the picture (`cache`) or without.
+    auto squares = [&](int width, int height, bool cache) {
+        std::vector<std::vector<unsigned>> out;
+        WindowOptions options;
+        options.sound = false;
+        options.width = width, options.height = height;
+        options.cacheMinimap = cache;
+        auto w = OpenWindowed(kContent, options);
+        if (!Windowed(*w)) return out;
+        w->Settings().SetInt("SelectedLevel", 0);
+        w->LoadSceneNow(4);
+        Frames(*w, 2);
+        w->FindPath("Canvas/Objectives/OK")->GetComponent<Button>()->Click();
+        Frames(*w, 20);
+        Minimap& map = *w->FindObjectOfType<Minimap>();
+        for (const Moment& m : moments) {
+            m.change(*w, map);
+            Frames(*w, 2);
+            PixelImage img = Shot(*w, std::string("map-") + m.name + (cache ? "-picture-" : "-live-") + std::to_string(width));
+            CanvasScaling s = ScaleCanvas(img.width, img.height);
+            Rect r = map.MapRect(s.size);
+            std::vector<unsigned> px;
+            for (int y = img.height - static_cast<int>((r.y + r.height) * s.scale); y < img.height - static_cast<int>(r.y * s.scale); ++y)
+                for (int x = static_cast<int>(r.x * s.scale); x < static_cast<int>((r.x + r.width) * s.scale); ++x) px.push_back(img.At(x, y));
+            out.push_back(std::move(px));
+        }
+        return out;
+    };
+    // Share of pixels more than 8 levels apart in any channel.
+    auto apart = [](const std::vector<unsigned>& a, const std::vector<unsigned>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift : {24, 16, 8}) {
+                int d = static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255);
+                if (std::abs(d) > 8) {
+                    ++n;
+                    break;
+                }
+            }
+        return a.empty() ? 1.0 : static_cast<double>(n) / a.size();
+    };
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        auto picture = squares(width, height, true), live = squares(width, height, false);
+        ASSERT_EQ(picture.size(), moments.size());
+        ASSERT_EQ(live.size(), moments.size());
+        for (size_t i = 0; i < moments.size(); ++i) {
+            SCOPED_TRACE(moments[i].name);
+            ASSERT_EQ(picture[i].size(), live[i].size());
+            // The picture's texel lies within an eighth of a pixel of the live drawing's sample:
+            // only edges may differ (lines thinner than a pixel show at a slightly other phase).
+            EXPECT_LT(apart(picture[i], live[i]), 0.03);
+            // Each moment changes the square, so a picture left as it was would be seen.
+            if (i > 0 && live[i].size() == live[i - 1].size()) {
+                EXPECT_GT(apart(live[i], live[i - 1]), 0.1);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The game in a real window on a virtual display: what it draws (checked by pixels, kept as
 // screenshots in the build folder), and that a player's clicks, keys and drags move the game exactly
 // as the driver's `press`, `key` and `joystick` do.
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -12,6 +13,8 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Joystick.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Text.h"
 #include "platform/fade/ScreenFade.h"
 
 namespace bd::test {
@@ -98,6 +101,54 @@ TEST_F(WindowScreens, ALevelDrawsItsSceneAndTheFadeAtFullCoversTheWholeFrame) {
     ASSERT_FLOAT_EQ(w->FindPath("Fade")->GetComponent<ScreenFade>()->alpha, 1);
     PixelImage dark = Shot(*w, "level-faded");
     EXPECT_GT(Share(dark, 0x000000ffu), 0.999) << "UI, minimap and scene all under the fade";
+}
+
+// Texts are laid out once and drawn from that copy while nothing about them changes: each change
+// must show in the very next frame, as a window that drew the changed text from the start shows it
+// (a stale copy would keep the old glyphs, place or colour).
+TEST_F(WindowScreens, AChangedTextShowsInTheNextFrameAsAFreshWindowDrawsIt) {
+    struct Change {
+        const char* name;
+        std::function<void(Text&, RectTransform&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"text", [](Text& t, RectTransform&) { t.text = "Busy Night"; }},
+        {"colour", [](Text& t, RectTransform&) { t.color = {1, 0.85f, 0.2f, 1}; }},
+        {"place", [](Text&, RectTransform& r) { r.anchoredPosition.y -= 40; }},
+        {"size", [](Text& t, RectTransform&) { t.fontSize = 56; }},
+        {"alignment", [](Text& t, RectTransform&) { t.alignment = 3; }},
+    };
+    auto title = [](World& w) -> std::pair<Text*, RectTransform*> {
+        SceneObject* o = w.FindPath("Canvas/Title");
+        return {o ? o->GetComponent<Text>() : nullptr, o ? o->GetComponent<RectTransform>() : nullptr};
+    };
+    // The title as it stands, drawn for some frames (its layout is the one kept), then changed
+    // one way after another. One window at a time: each has a context of its own.
+    std::vector<PixelImage> shots;
+    {
+        auto w = MakeWorld("Menu", true);
+        auto [text, rect] = title(*w);
+        ASSERT_TRUE(text && rect);
+        Frames(*w, 5);
+        shots.push_back(Shot(*w, "text-before"));
+        for (const Change& c : changes) {
+            c.apply(*text, *rect);
+            Frames(*w, 1);
+            shots.push_back(Shot(*w, std::string("text-") + c.name));
+        }
+    }
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(changes[i].name);
+        // The same changes, up to this one, before a fresh window's first frame.
+        auto w = MakeWorld("Menu", true);
+        auto [text, rect] = title(*w);
+        ASSERT_TRUE(text && rect);
+        for (size_t j = 0; j <= i; ++j) changes[j].apply(*text, *rect);
+        Frames(*w, static_cast<int>(6 + i));
+        PixelImage expected = Shot(*w, std::string("text-") + changes[i].name + "-fresh");
+        EXPECT_TRUE(shots[i + 1].rgba == expected.rgba);
+        EXPECT_FALSE(shots[i + 1].rgba == shots[i].rgba) << "the change shows at all";
+    }
 }
 
 using WindowInput = WindowTest;
