@@ -61,15 +61,17 @@ bool Run(const std::vector<std::string>& args, std::string* out) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The multiple is the median of the runs: on a shared machine one run in a few is slowed by the
+// others, and the last run alone says as much about them as about the game.
 void BM_StoryAutoplay_OneCore(benchmark::State& state) {
     OneCore core;
-    double multiple = 0;
+    std::vector<double> multiples;
     for (auto _ : state) {
         fs::remove_all(DataDir());
         std::string out;
         bool ok = Run({"--headless", "--autoplay", "--reset", "--data-dir", DataDir().string(), "--content",
                        std::string(BUSYDAY_SOURCE_DIR) + "/content"}, &out);
-        // "... 354.5 s of game time in 0.79 s of wall time (451x real time) ..."
+        // "... 354.5 s of game time in 0.786 s of wall time (451x real time) ..."
         double game = 0, wall = 0;
         size_t at = out.find("story:");
         if (!ok || at == std::string::npos ||
@@ -79,13 +81,14 @@ void BM_StoryAutoplay_OneCore(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(wall);
-        multiple = game / wall;
+        multiples.push_back(game / wall);
     }
     fs::remove_all(DataDir());
-    state.counters["x_real_time"] = multiple;
+    std::sort(multiples.begin(), multiples.end());
+    state.counters["x_real_time"] = multiples.empty() ? 0.0 : multiples[multiples.size() / 2];
     state.counters["target"] = 1000;
 }
-BENCHMARK(BM_StoryAutoplay_OneCore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoryAutoplay_OneCore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // From starting the process to its first frame done: the moment it reports the frame on its standard
 // output. It exits right after; the time to its exit and the processor time the whole run took are

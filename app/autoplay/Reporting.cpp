@@ -91,7 +91,7 @@ int Bot::Summary(double wall) {
     double game = w_.UnscaledTime();
     char line[320];
     std::snprintf(line, sizeof line,
-                  "story: %d of %d levels completed; %.1f s of game time in %.2f s of wall time (%.0fx real time), "
+                  "story: %d of %d levels completed; %.1f s of game time in %.3f s of wall time (%.0fx real time), "
                   "%lld frames; peak memory %.1f MB",
                   completed, o_.levels, game, wall, wall > 0 ? game / wall : 0.0, static_cast<long long>(w_.Frame()),
                   PeakMegabytes());

@@ -117,6 +117,7 @@ struct FieldDef {
     std::string name;
     json value;
     Where where;
+    const FieldInfo* info = nullptr;   // the type's field of that name, found once when parsed
 };
 
 struct CompDef {
@@ -834,13 +835,14 @@ struct JsonContent::Impl {
                 else target->enabled = v.get<bool>();
                 continue;
             }
-            if (!type->FindField(key)) {
+            const FieldInfo* info = type->FindField(key);
+            if (!info) {
                 p.Add(w.At(key), "unknown field " + key + " of " + type->name);
                 continue;
             }
             auto existing = std::find_if(target->fields.begin(), target->fields.end(), [&](const FieldDef& f) { return f.name == key; });
-            if (existing != target->fields.end()) *existing = FieldDef{key, v, w.At(key)};
-            else target->fields.push_back(FieldDef{key, v, w.At(key)});
+            if (existing != target->fields.end()) *existing = FieldDef{key, v, w.At(key), info};
+            else target->fields.push_back(FieldDef{key, v, w.At(key), info});
         }
     }
 
@@ -882,7 +884,7 @@ struct JsonContent::Impl {
         std::function<void(const ObjDef&)> visit = [&](const ObjDef& d) {
             const DefNode* node = r.NodeOf(d);
             for (auto& c : d.comps)
-                for (auto& f : c.fields) Apply(r, node, *c.type->FindField(f.name), f.value, nullptr, f.where, p);
+                for (auto& f : c.fields) Apply(r, node, *f.info, f.value, nullptr, f.where, p);
             for (auto& ch : d.children) visit(ch);
         };
         for (auto& d : roots) visit(d);
@@ -910,10 +912,7 @@ struct JsonContent::Impl {
         WorldResolver r(world);
         ProblemList p;
         for (auto& [def, comp, obj] : fill)
-            for (auto& f : def->fields) {
-                const FieldInfo* info = def->type->FindField(f.name);
-                Apply(r, obj, *info, f.value, info->address(comp), f.where, p);
-            }
+            for (auto& f : def->fields) Apply(r, obj, *f.info, f.value, f.info->address(comp), f.where, p);
         for (auto& l : p.list) world.Error(l);
     }
 };

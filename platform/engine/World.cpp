@@ -136,7 +136,7 @@ void World::Tick(double unscaledDt) {
 
     // 3. First frames, then every frame.
     RunFirstFrames();
-    RunHookList(frameList_, "OnFrame", [](Component& c) { c.OnFrame(); });
+    RunHookList(frameList_, framePass_, "OnFrame", [](Component& c) { c.OnFrame(); });
 
     // 4. Routines and scheduled calls (finished downloads are seen by the routines awaiting them).
     for (auto& s : systems_) s->BeforeRoutines();
@@ -144,9 +144,9 @@ void World::Tick(double unscaledDt) {
     RunScheduled();
 
     // 5. After the frame, then the GUI.
-    RunHookList(afterFrameList_, "OnAfterFrame", [](Component& c) { c.OnAfterFrame(); });
+    RunHookList(afterFrameList_, afterFramePass_, "OnAfterFrame", [](Component& c) { c.OnAfterFrame(); });
     for (int pass = 0; pass < backend_->GuiPasses(); ++pass)
-        RunHookList(guiList_, "OnGui", [](Component& c) { c.OnGui(); });
+        RunHookList(guiList_, guiPass_, "OnGui", [](Component& c) { c.OnGui(); });
 
     // 6. Destruction, then a scene load.
     RunDestruction();
@@ -163,24 +163,46 @@ void World::Tick(double unscaledDt) {
 
 void World::FixedStep() {
     inFixedStep_ = true;
-    RunHookList(physicsList_, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+    RunHookList(physicsList_, physicsPass_, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
     for (auto& s : systems_) s->FixedStep(fixedDeltaTime_);
     inFixedStep_ = false;
 }
 
 template <class F>
-void World::RunHookList(std::vector<Component*>& list, const char* hook, F&& call) {
+void World::RunHookList(std::vector<Component*>& list, HookPass& pass, const char* hook, F&& call) {
     // Components added during the pass wait for the next one; destroyed ones stay until the frame ends.
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
+    auto run = [&](size_t i) {
         Component* c = list[i];
-        if (!c->firstFrameDone_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if (!c->firstFrameDone_ || !c->enabled_ || !c->object_->activeInHierarchy_) return;
         try {
             call(*c);
         } catch (const std::exception& e) {
             ReportError(c, hook, e.what());
         }
+    };
+    auto unchanged = [&] { return pass.epoch == SceneObject::ChangeEpoch() && pass.firsts == firstFramesRun_; };
+    if (!unchanged() || pass.size != n) {
+        pass.live.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const Component* c = list[i];
+            if (c->firstFrameDone_ && c->enabled_ && c->object_->activeInHierarchy_) pass.live.push_back(static_cast<uint32_t>(i));
+        }
+        pass.epoch = SceneObject::ChangeEpoch();
+        pass.firsts = firstFramesRun_;
+        pass.size = n;
     }
+    // The entries that would run, while no hook changed who would; from the first change on, the
+    // rest of the list as it stands.
+    size_t next = 0;
+    for (uint32_t i : pass.live) {
+        if (!unchanged()) break;
+        run(i);
+        next = size_t{i} + 1;
+    }
+    if (unchanged()) return;
+    pass.size = ~size_t{0};   // taken again at the next pass
+    for (size_t i = next; i < n; ++i) run(i);
 }
 
 bool World::DestroyQueued(const SceneObject& o) {
@@ -211,6 +233,7 @@ void World::RunFirstFrames() {
         }
         c->firstFramePending_ = false;
         c->firstFrameDone_ = true;
+        ++firstFramesRun_;
         if (c->type_->hooks & kHookFirstFrame) Guard(c, "OnFirstFrame", [c] { c->OnFirstFrame(); });
     }
 }
@@ -522,6 +545,9 @@ void World::RunDestruction() {
             std::erase_if(pendingFirst_, [c](const PendingFirst& p) { return p.c == c; });
             auto& owned = c->object_->components_;
             std::erase_if(owned, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
+            // Before any later hook runs: what is kept while the epoch stands (the physics' list of
+            // colliders it looks at) may point at the freed component.
+            SceneObject::NoteChange();
         }
         DestroyNow(now);
     }

@@ -213,7 +213,8 @@ private:
     void FixedStep();
     void RunFirstFrames();
     static bool DestroyQueued(const SceneObject& o);   // it or an ancestor goes at the end of this frame
-    template <class F> void RunHookList(std::vector<Component*>& list, const char* hook, F&& call);
+    struct HookPass;
+    template <class F> void RunHookList(std::vector<Component*>& list, HookPass& pass, const char* hook, F&& call);
     void RunRoutines();
     void RunScheduled();
     void RunDestruction();
@@ -248,6 +249,17 @@ private:
     // Hook lists: only components whose class overrides the hook. Entries of destroyed components
     // are removed at the end of the frame, never during a pass.
     std::vector<Component*> frameList_, afterFrameList_, physicsList_, guiList_;
+    // Which entries of a list would run, as of a pass: most of a level's scripts sit on inactive
+    // objects, and looking at each of them every pass reads their memory all over the heap. Holds
+    // while the change epoch (enabling, activity, components coming and going), the count of first
+    // frames run and the list's length stay where they were.
+    struct HookPass {
+        uint64_t epoch = ~uint64_t{0}, firsts = ~uint64_t{0};
+        size_t size = ~size_t{0};
+        std::vector<uint32_t> live;
+    };
+    HookPass framePass_, afterFramePass_, physicsPass_, guiPass_;
+    uint64_t firstFramesRun_ = 0;
     struct PendingFirst {
         Component* c;
         int64_t queuedFrame;

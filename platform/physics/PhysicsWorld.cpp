@@ -156,16 +156,20 @@ void SolidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, c
 uint64_t KeyOf(const Entity& e) { return (uint64_t(e.SlotIndex()) << 32) | e.SlotGeneration(); }
 
 // The broadphase, counting every call that may change its trees: what a cast region gathered stays
-// right (the same leaves, in the same order) while the count stays where it was.
+// right (the same leaves, in the same order) while the count stays where it was. `fixedChanges`
+// counts only what may change the tree of proxies that stay still (the level's geometry, most of the
+// leaves): each pair pass reshapes the small tree of moving proxies, but the other one only for a
+// while after proxies came to rest, or when one went in, out or moved.
 struct CountingBroadphase final : btDbvtBroadphase {
     uint64_t changes = 0;
+    uint64_t fixedChanges = 0;
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* user, int group,
                                    int mask, btDispatcher* dispatcher) override {
-        ++changes;
+        ++changes, ++fixedChanges;
         return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, user, group, mask, dispatcher);
     }
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
-        ++changes;
+        ++changes, ++fixedChanges;
         btDbvtBroadphase::destroyProxy(proxy, dispatcher);
     }
     // A box that still fits the leaf's margin (most moves of a car or a walker) leaves the trees as
@@ -177,13 +181,17 @@ struct CountingBroadphase final : btDbvtBroadphase {
         const bool fixedSet = p->stage == STAGECOUNT;
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
         if (fixedSet || p->leaf != leaf || NotEqual(p->leaf->volume, before)) ++changes;
+        if (fixedSet) ++fixedChanges;   // it left the tree of resting proxies
     }
+    // The pass rebalances the resting tree a little while any of it is left to do since proxies
+    // last came to rest, and moves the proxies that stood still for long enough into it.
     void calculateOverlappingPairs(btDispatcher* dispatcher) override {
         ++changes;
+        if (m_fixedleft > 0 || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) ++fixedChanges;
         btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
     }
     void resetPool(btDispatcher* dispatcher) override {
-        ++changes;
+        ++changes, ++fixedChanges;
         btDbvtBroadphase::resetPool(dispatcher);
     }
 };
@@ -247,8 +255,6 @@ struct ShapeInputs {
     bool isTrigger = false;
     bool operator==(const ShapeInputs&) const = default;
 };
-
-ShapeInputs InputsOf(const Collider& c) { return ShapeInputs{c.center, c.ShapeKey(), c.isTrigger}; }
 
 struct ColliderEntry {
     uint64_t serial = 0;                  // creation order; pairs are keyed and reported in it
@@ -398,6 +404,7 @@ struct PhysicsWorld::Impl {
         uint64_t key = KeyOf(r);
         if (bodyByKey.count(key)) return;
         BodyEntry& b = bodies[nextSerial];
+        bodiesStale = true;
         b.serial = nextSerial++;
         b.key = key;
         b.ref = &r;
@@ -443,6 +450,7 @@ struct PhysicsWorld::Impl {
             if (!c->dead && c->role == Role::BodyPart && c->body == it->first) TakeOut(*c);
         bodyByKey.erase(it->second.key);
         bodies.erase(it);
+        bodiesStale = true;
         ++roleVersion;
     }
 
@@ -512,7 +520,7 @@ struct PhysicsWorld::Impl {
         }
         // Most colliders are level geometry that never moves: skip them cheaply when nothing changed.
         uint64_t version = c.Object().PoseVersion();
-        ShapeInputs inputs = InputsOf(c);
+        ShapeInputs inputs = Inputs(c);
         if (role == e.role && role != Role::BodyPart && e.object && version == e.poseVersion && inputs == e.inputs) {
             if (role == Role::Loose) loose.push_back(&e);
             return;
@@ -637,7 +645,7 @@ struct PhysicsWorld::Impl {
             for (auto& e : colliders) {
                 if (e->dead || e->role == Role::Out) continue;
                 Collider* c = e->ref.Get();
-                if (!c || !(InputsOf(*c) == e->inputs)) return false;
+                if (!c || !(Inputs(*c) == e->inputs)) return false;
             }
             return true;
         }
@@ -645,18 +653,32 @@ struct PhysicsWorld::Impl {
         constexpr size_t kAhead = 8;
         const size_t n = watchedSettings.size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n)
-                if (const Collider* later = watchedSettings[i + kAhead].ref.Get()) __builtin_prefetch(later);
-            Collider* c = watchedSettings[i].ref.Get();
-            if (!c || !(InputsOf(*c) == watchedSettings[i].inputs)) return false;
+            if (i + kAhead < n) __builtin_prefetch(watchedSettings[i + kAhead].collider);
+            const WatchedSettings& w = watchedSettings[i];
+            const Collider& c = *w.collider;
+            if (!(c.center == w.inputs.center && c.isTrigger == w.inputs.isTrigger && ShapeKeyOf(c, w.type) == w.inputs.key))
+                return false;
         }
         return true;
     }
+    // Collider::ShapeKey without the call through the table: the look reads hundreds a frame, and
+    // every ray asks it of the body parts it meets.
+    Vec4Key ShapeKeyOf(const Collider& c, const TypeInfo* t) const {
+        if (t == colliderTypes[0]) return static_cast<const BoxCollider&>(c).ShapeKey();
+        if (t == colliderTypes[1]) return static_cast<const SphereCollider&>(c).ShapeKey();
+        if (t == colliderTypes[2]) return static_cast<const CapsuleCollider&>(c).ShapeKey();
+        if (t == colliderTypes[3]) return static_cast<const CharacterController&>(c).ShapeKey();
+        return c.ShapeKey();
+    }
+    ShapeInputs Inputs(const Collider& c) const { return ShapeInputs{c.center, ShapeKeyOf(c, &c.Type()), c.isTrigger}; }
     // The colliders in the library and their settings as the last full sync left them, side by side
-    // for the once-a-frame look (a walk over the entries themselves reads a few times the memory).
-    // Stale once a collider went in or out since.
+    // for the once-a-frame look (a walk over the entries themselves reads a few times the memory),
+    // in the order they lie in memory. Stale once a collider went in or out since. The look runs only
+    // while the change epoch is where that sync left it, so every collider listed is still there:
+    // anything destroyed moves the epoch before it is freed.
     struct WatchedSettings {
-        Ref<Collider> ref;
+        const Collider* collider;
+        const TypeInfo* type;
         ShapeInputs inputs;
     };
     std::vector<WatchedSettings> watchedSettings;
@@ -664,7 +686,10 @@ struct PhysicsWorld::Impl {
     void TakeSettings() {
         watchedSettings.clear();
         for (auto& e : colliders)
-            if (!e->dead && e->role != Role::Out) watchedSettings.push_back({e->ref, e->inputs});
+            if (!e->dead && e->role != Role::Out)
+                if (const Collider* c = e->ref.Get()) watchedSettings.push_back({c, &c->Type(), e->inputs});
+        std::sort(watchedSettings.begin(), watchedSettings.end(),
+                  [](const WatchedSettings& a, const WatchedSettings& b) { return std::less<>()(a.collider, b.collider); });
         settingsStale = false;
     }
     uint64_t syncedEpoch = ~uint64_t{0};
@@ -692,6 +717,22 @@ struct PhysicsWorld::Impl {
         for (auto& [s, b] : bodies) SyncBody(b, *b.ref.Get());
         syncedEpoch = SceneObject::ChangeEpoch();
         TakeSettings();
+        TakeBodies();
+    }
+
+    // The bodies in creation order with their components, for the look at them at every query: as
+    // they stand until the change epoch moves (a destroyed component moves it before anything else
+    // runs). Stale once a body came or went.
+    struct LiveBody {
+        BodyEntry* entry;
+        RigidBody* body;   // null: destroyed when the list was taken
+    };
+    std::vector<LiveBody> liveBodies;
+    bool bodiesStale = true;
+    void TakeBodies() {
+        liveBodies.clear();
+        for (auto& [s, b] : bodies) liveBodies.push_back({&b, b.ref.Get()});
+        bodiesStale = false;
     }
 
     // Only the colliders below objects that moved; anything more than a move falls back to a full sync.
@@ -703,9 +744,11 @@ struct PhysicsWorld::Impl {
         bool full = false;
         for (const Ref<SceneObject>& r : moved)
             if (SceneObject* o = r.Get(); o && !full) full = !SyncMovedBelow(*o);
+        if (!full && bodiesStale) TakeBodies();
         if (!full)
-            for (auto& [s, b] : bodies) {
-                RigidBody* r = b.ref.Get();
+            for (const LiveBody& live : liveBodies) {
+                BodyEntry& b = *live.entry;
+                RigidBody* r = live.body;
                 if (!r) {
                     full = true;
                     break;
@@ -738,7 +781,7 @@ struct PhysicsWorld::Impl {
         if (role != e.role || bodySerial != e.body) return false;
         if (role == Role::Out) return true;
         uint64_t version = c.Object().PoseVersion();
-        ShapeInputs inputs = InputsOf(c);
+        ShapeInputs inputs = Inputs(c);
         if (version == e.poseVersion && inputs == e.inputs) return true;
         if (!(inputs == e.inputs)) return false;
         ColliderShape shape = c.WorldShape();
@@ -789,7 +832,7 @@ struct PhysicsWorld::Impl {
         // takes the cube of their number, three quarters of a 10,000-zone scene's first frame.
         for (int i = 0; i < 3; ++i) broadphase.calculateOverlappingPairs(&dispatcher);
         broadphase.m_sets[1].optimizeTopDown(kTopDownGroup);
-        ++broadphase.changes;
+        ++broadphase.changes, ++broadphase.fixedChanges;
     }
 
     // ---- the step
@@ -1000,59 +1043,119 @@ struct PhysicsWorld::Impl {
     // meet the region's, in the order the broadphase's own ray walk visits them (its second tree
     // after its first, the second child of a node before the first): a ray inside the region then
     // finds, by testing just those leaves, exactly the candidates the walk would, in the same order.
+    struct Leaf {
+        float bounds[2][3];   // {mins, maxs}
+        const btCollisionObject* object;
+    };
     struct Region {
         btVector3 min, max;
         uint64_t gathered = ~uint64_t{0};   // the broadphase's change count when the leaves were found
         // Each leaf's box and object, copied out in one flat run: the car casts dozens of rays in a
         // region, and each then walks this array instead of chasing nodes and proxies.
-        struct Leaf {
-            float bounds[2][3];
-            const btCollisionObject* object;
-        };
         std::vector<Leaf> leaves;
     };
+    // Kept from one region to the next so that their arrays keep their room; the first `regionDepth`
+    // are the live ones.
     std::vector<Region> regions;
+    size_t regionDepth = 0;
     std::vector<const btDbvtNode*> walk;   // scratch
     std::vector<const btCollisionObject*> rayFound;   // scratch of Raycast, which never runs a script
 
+    // The resting tree's leaves in a box somewhat larger than a region asked for, in the walk's
+    // order, kept while that tree keeps its shape. The car, the camera and the bot's sight each open
+    // a region every frame a little further on; most of them then take their resting leaves from
+    // here instead of walking the tree. Leaves of a box within the area are those of the area that
+    // meet the box, in the same order: a walk that prunes more visits what it keeps in the same order.
+    struct RestingArea {
+        btVector3 min, max;
+        uint64_t gathered = ~uint64_t{0};   // the broadphase's count of changes to the resting tree
+        uint64_t used = 0;
+        std::vector<Leaf> leaves;
+    };
+    static constexpr float kAreaSlack = 2.0f;   // metres beyond the region on each side
+    RestingArea areas[4];
+    uint64_t areaUses = 0;
+
     void BeginRegion(Vec3 min, Vec3 max) {
-        Region r;
+        if (regionDepth == regions.size()) regions.emplace_back();
+        Region& r = regions[regionDepth++];
         r.min = ToBt(min);
         r.max = ToBt(max);
-        regions.push_back(std::move(r));
+        r.gathered = ~uint64_t{0};
+        r.leaves.clear();
     }
     void EndRegion() {
-        if (!regions.empty()) regions.pop_back();
+        if (regionDepth > 0) --regionDepth;
+    }
+
+    // The leaves of `tree` whose boxes meet `box`, appended in the walk's order.
+    void Walk(const btDbvt& tree, const btVector3& min, const btVector3& max, std::vector<Leaf>& out) {
+        if (!tree.m_root) return;
+        const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
+        walk.assign(1, tree.m_root);
+        while (!walk.empty()) {
+            const btDbvtNode* n = walk.back();
+            walk.pop_back();
+            if (!Intersect(n->volume, box)) continue;
+            if (n->isleaf()) {
+                const btVector3 lo = n->volume.Mins(), hi = n->volume.Maxs();
+                out.push_back({{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}},
+                               static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject)});
+                continue;
+            }
+            walk.push_back(n->childs[0]);
+            walk.push_back(n->childs[1]);
+        }
+    }
+
+    static bool Within(const btVector3& min, const btVector3& max, const RestingArea& a) {
+        for (int i = 0; i < 3; ++i)
+            if (min[i] < a.min[i] || max[i] > a.max[i]) return false;
+        return true;
+    }
+
+    // The resting area holding the box, its leaves gathered for the tree as it is now.
+    const RestingArea& AreaFor(const btVector3& min, const btVector3& max) {
+        RestingArea* pick = nullptr;
+        for (RestingArea& a : areas)
+            if (a.gathered == broadphase.fixedChanges && Within(min, max, a)) {
+                pick = &a;
+                break;
+            }
+        if (!pick) {
+            pick = &areas[0];   // the one used longest ago
+            for (RestingArea& a : areas)
+                if (a.used < pick->used) pick = &a;
+            const btVector3 slack(kAreaSlack, kAreaSlack, kAreaSlack);
+            pick->min = min - slack;
+            pick->max = max + slack;
+            pick->leaves.clear();
+            Walk(broadphase.m_sets[1], pick->min, pick->max, pick->leaves);
+            pick->gathered = broadphase.fixedChanges;
+        }
+        pick->used = ++areaUses;
+        return *pick;
     }
 
     void Gather(Region& r) {
         r.leaves.clear();
-        const btDbvtVolume box = btDbvtVolume::FromMM(r.min, r.max);
-        for (const btDbvt& tree : broadphase.m_sets) {
-            if (!tree.m_root) continue;
-            walk.assign(1, tree.m_root);
-            while (!walk.empty()) {
-                const btDbvtNode* n = walk.back();
-                walk.pop_back();
-                if (!Intersect(n->volume, box)) continue;
-                if (n->isleaf()) {
-                    const btVector3 lo = n->volume.Mins(), hi = n->volume.Maxs();
-                    r.leaves.push_back({{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}},
-                                        static_cast<const btCollisionObject*>(
-                                            static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject)});
-                    continue;
-                }
-                walk.push_back(n->childs[0]);
-                walk.push_back(n->childs[1]);
-            }
-        }
+        Walk(broadphase.m_sets[0], r.min, r.max, r.leaves);
+        const float lo[3] = {r.min.x(), r.min.y(), r.min.z()}, hi[3] = {r.max.x(), r.max.y(), r.max.z()};
+        // The same test as the walk's at a leaf: neither box lies wholly beyond the other on an axis.
+        auto meets = [&](const Leaf& leaf) {
+            for (int i = 0; i < 3; ++i)
+                if (hi[i] < leaf.bounds[0][i] || leaf.bounds[1][i] < lo[i]) return false;
+            return true;
+        };
+        for (const Leaf& leaf : AreaFor(r.min, r.max).leaves)
+            if (meets(leaf)) r.leaves.push_back(leaf);
         r.gathered = broadphase.changes;
     }
 
     // The region that holds the whole segment, its leaves up to date; nullptr when there is none.
     Region* RegionFor(const btVector3& from, const btVector3& to) {
-        if (regions.empty()) return nullptr;
-        Region& r = regions.back();
+        if (regionDepth == 0) return nullptr;
+        Region& r = regions[regionDepth - 1];
         for (int i = 0; i < 3; ++i)
             if (std::min(from[i], to[i]) < r.min[i] || std::max(from[i], to[i]) > r.max[i]) return nullptr;
         if (r.gathered != broadphase.changes) Gather(r);
@@ -1079,7 +1182,7 @@ struct PhysicsWorld::Impl {
         } candidates(rayFound);
         if (Region* region = RegionFor(from, to)) {
             // Whether an object responds to contacts may change without the trees changing: asked here.
-            for (const Region::Leaf& leaf : region->leaves)
+            for (const Leaf& leaf : region->leaves)
                 if (ray.Crosses(leaf.bounds) && leaf.object->hasContactResponse()) rayFound.push_back(leaf.object);
         } else {
             candidates.m_rayDirectionInverse = ray.inverse;
@@ -1099,7 +1202,7 @@ struct PhysicsWorld::Impl {
             // A part rides on its body, which the simulation moves: its volume as of the last sync
             // holds while its object's pose and its own settings are those it was taken at.
             const bool synced = e->exactValid && (e->role != Role::BodyPart ||
-                                                  (e->poseVersion == c->Object().PoseVersion() && InputsOf(*c) == e->inputs));
+                                                  (e->poseVersion == c->Object().PoseVersion() && Inputs(*c) == e->inputs));
             bool met;
             if (synced) met = ExactRayHit(e->exact, e->exactInverse, origin, d, &t, &n);
             else {

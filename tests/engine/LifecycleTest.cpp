@@ -218,6 +218,44 @@ TEST_F(Deactivation, ADisabledComponentStaysSilentThroughDeactivationAndBack) {
     EXPECT_EQ(Tick(), Lines{"P.OnFrame"});
 }
 
+// Catches an every-frame pass that decides at its start who runs: one switched on by an earlier
+// hook of the same pass runs in it (the first time only after its first frame, next frame).
+TEST(SwitchedOnMidPass, ALaterComponentRunsInTheSamePassOnceItHadItsFirstFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(Rec& k, Rec& g)> off, on;
+        Lines frame;   // the frame in which P switches it on
+    };
+    const Case cases[] = {
+        {"K enabled again", [](Rec& k, Rec&) { k.SetEnabled(false); }, [](Rec& k, Rec&) { k.SetEnabled(true); },
+         {"P.OnFrame", "K.OnEnable", "K.OnFrame", "P.tick", "K.tick"}},
+        {"K's object active again", [](Rec& k, Rec&) { k.Object().SetActive(false); },
+         [](Rec& k, Rec&) { k.Object().SetActive(true); }, {"P.OnFrame", "K.OnEnable", "K.OnFrame", "P.tick"}},
+        {"G active for the first time", [](Rec&, Rec&) {}, [](Rec&, Rec& g) { g.Object().SetActive(true); },
+         {"P.OnFrame", "G.OnCreate", "G.OnEnable", "K.OnFrame", "P.tick", "K.tick"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        Rec *p = nullptr, *k = nullptr, *g = nullptr;
+        h.Load([&](World& w) {
+            p = &Harness::MakeRec(w, "P");
+            k = &Harness::MakeRec(w, "K", &p->Object());
+            g = &Harness::MakeRec(w, "G", &k->Object());
+            g->Object().SetActive(false);
+        });
+        p->StartRoutine(p->Every("tick"));
+        k->StartRoutine(k->Every("tick"));
+        h.Tick();
+        c.off(*k, *g);
+        h.Tick();
+        h.Drain();
+        p->At(h.world.Frame() + 1, "OnFrame", [&](Rec&) { c.on(*k, *g); });
+        EXPECT_EQ(h.Tick(), c.frame);
+        EXPECT_EQ(Only(h.Tick(), "G.OnFirstFrame").size(), c.frame[1] == "G.OnCreate" ? 1u : 0u);
+    }
+}
+
 // ---------------------------------------------------------------- components added later
 
 TEST(AddComponent, OnAnActiveObjectMidFrameCreatesAtOnceAndStartsNextFrame) {

@@ -153,6 +153,85 @@ TEST_F(CastTest, ResizedCollidersCountFromTheNextFrame) {
     }
 }
 
+// Casts from a destroy hook, in a frame with no cast or step before it: what was destroyed just
+// before in the same batch is gone for them (and nothing reads it after it was freed). A wall that
+// loses its collider is not in the way; one that loses its body stands as level geometry.
+class CastWhenDestroyed : public Component {
+public:
+    std::vector<std::string>* seen = nullptr;
+    void OnDestroy() override {
+        RaycastHit hit;
+        seen->push_back(Raycast(GetWorld(), {0, 1, 0}, {0, 0, 1}, 20, &hit) ? hit.collider->Object().Name() : "nothing");
+    }
+};
+
+TEST_F(CastTest, WhatIsDestroyedBeforeADestroyHookIsGoneForItsCasts) {
+    const struct {
+        const char* what;
+        bool collider;   // or its body
+        const char* seen;
+    } cases[] = {{"the wall's collider", true, "Far"}, {"the wall's body", false, "Wall"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        SceneObject& wall = w.CreateObject("Wall");
+        wall.SetPosition({0, 2, 5});
+        wall.AddComponent<BoxCollider>().size = {4, 4, 1};
+        wall.AddComponent<RigidBody>().isKinematic = true;
+        SceneObject& far = w.CreateObject("Far");
+        far.SetPosition({0, 2, 12});
+        far.AddComponent<BoxCollider>().size = {4, 4, 1};
+        std::vector<std::string> seen;
+        CastWhenDestroyed* caster = &w.CreateObject("Caster").AddComponent<CastWhenDestroyed>();
+        caster->seen = &seen;
+        w.Tick(w.FixedDeltaTime());   // in the physics world, its settings and bodies taken
+        if (c.collider) w.Destroy(*wall.GetComponent<BoxCollider>());
+        else w.Destroy(*wall.GetComponent<RigidBody>());
+        w.Destroy(*caster);
+        w.Tick(w.FixedDeltaTime() / 4);   // no step in this frame
+        EXPECT_EQ(seen, (std::vector<std::string>{c.seen}));
+    }
+}
+
+// The same for the round shapes' own settings: a capsule's height and axis, a controller's height
+// and radius.
+TEST_F(CastTest, ResizedCapsulesAndControllersCountFromTheNextFrame) {
+    SceneObject& pill = world.CreateObject("Pill");
+    pill.SetPosition({-6, 1, 0});
+    auto& capsule = pill.AddComponent<CapsuleCollider>();
+    capsule.direction = 2;   // along Z, tips at z = -1 and 1
+    auto& mother = *world.Find("Mother")->GetComponent<CharacterController>();   // from y = 5 to 7
+    const struct {
+        float capsuleHeight;
+        int capsuleDirection;
+        float motherHeight, motherRadius;
+        float toPill, toMother, toMotherOffCentre;   // the last 0: that ray passes beside her
+    } steps[] = {{2, 2, 2, 0.5f, 4, 3, 0},   // one setting at a time from here on
+                 {4, 2, 2, 0.5f, 3, 3, 0},
+                 {4, 0, 2, 0.5f, 4.5f, 3, 0},
+                 {4, 0, 3, 0.5f, 4.5f, 2.5f, 0},
+                 {4, 0, 3, 1.2f, 4.5f, 2.5f, 3.7f - std::sqrt(0.8f)}};   // onto her top sphere, 0.8 off its axis
+    for (const auto& st : steps) {
+        SCOPED_TRACE(testing::Message() << "capsule " << st.capsuleHeight << " along " << st.capsuleDirection << ", mother "
+                                        << st.motherHeight << " by " << st.motherRadius);
+        capsule.height = st.capsuleHeight;
+        capsule.direction = st.capsuleDirection;
+        mother.height = st.motherHeight;
+        mother.radius = st.motherRadius;
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Raycast(world, {-6, 1, 5}, {0, 0, -1}, 20, &hit));
+        EXPECT_EQ(hit.collider, &capsule);
+        EXPECT_NEAR(hit.distance, st.toPill, 1e-3f);
+        ASSERT_TRUE(Raycast(world, {3, 10, 0}, Vec3::Down(), 20, &hit));
+        EXPECT_EQ(hit.collider, &mother);
+        EXPECT_NEAR(hit.distance, st.toMother, 1e-3f);
+        ASSERT_TRUE(Raycast(world, {3.8f, 10, 0}, Vec3::Down(), 20, &hit));
+        EXPECT_EQ(hit.collider == &mother, st.toMotherOffCentre > 0);
+        if (st.toMotherOffCentre > 0) EXPECT_NEAR(hit.distance, st.toMotherOffCentre, 1e-3f);
+    }
+}
+
 // Our rotations and the library's agree: a long bar turned 45 degrees about Y is hit along the
 // direction our transform gives its length, and missed across it.
 TEST_F(CastTest, RotatedCollidersLieWhereTheirTransformPutsThem) {
@@ -298,6 +377,89 @@ TEST_F(CastTest, CastRegionsChangeNoResult) {
     }
     EXPECT_GT(hits, 400);   // the rays do meet things
     EXPECT_GT(ties, 0);     // and some are settled between the two slabs
+}
+
+// Regions opened one after another, as each frame's casts open them a little further on, take the
+// colliders that stay still from what an earlier region found while the broadphase's tree of them
+// keeps its shape. Catches a region that keeps using them after that tree changed: a collider that
+// came to rest there, one destroyed or switched off, and the tree rebalanced after colliders came
+// to rest (which reorders ties). Each frame's casts are compared with the same casts without a
+// region, to the bit.
+TEST_F(CastTest, CastRegionsOneAfterAnotherChangeNoResult) {
+    for (int i = 0; i < 100; ++i) {   // enough fixed colliders for the batched, balanced tree
+        float x = float(i % 10) * 2.5f - 12, z = float(i / 10) * 2.5f - 12;
+        SceneObject& o = Box("Post " + std::to_string(i), {x, 0.5f + 0.1f * float(i % 7), z}, {0.8f, 1 + 0.2f * float(i % 5), 0.6f});
+        o.SetEulerAngles({0, float(i * 23 % 90), 0});
+    }
+    // Slabs whose tops meet the same downward rays at the same distance, along the regions' way.
+    for (int i = 0; i < 4; ++i) {
+        Box("Slab " + std::to_string(i) + "a", {-4.0f + 2.5f * float(i), 0.05f, 0.3f}, {2, 0.1f, 2});
+        Box("Slab " + std::to_string(i) + "b", {-3.5f + 2.5f * float(i), 0.05f, 0.8f}, {2, 0.1f, 2});
+    }
+    SceneObject& cart = Box("Cart", {-5, 0.6f, -1.5f}, {1.2f, 1, 2});   // moves every frame
+    cart.AddComponent<RigidBody>().isKinematic = true;
+    Step(40);   // long enough for the broadphase to finish rebalancing the tree of resting ones
+
+    struct Ray {
+        Vec3 origin, dir;   // origin relative to the region's middle
+        float length;
+    };
+    std::vector<Ray> rays;
+    uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 120; ++i)
+        rays.push_back({{next() * 5 - 2.5f, next() * 2 - 0.5f, next() * 5 - 2.5f},
+                        {next() * 2 - 1, next() * 2 - 1.3f, next() * 2 - 1},
+                        0.3f + next() * 4});   // some leave the region
+    for (float x = -2.5f; x <= 2.5f; x += 0.25f) rays.push_back({{x, 1.5f, 0.6f}, Vec3::Down(), 3});
+
+    auto castAll = [&](Vec3 middle) {
+        std::vector<std::string> out;
+        for (const Ray& r : rays) {
+            RaycastHit h;
+            if (!Raycast(world, middle + r.origin, r.dir, r.length, &h)) {
+                out.push_back("-");
+                continue;
+            }
+            char line[200];
+            std::snprintf(line, sizeof line, "%s %a %a %a %a", h.collider->Object().Name().c_str(), h.distance, h.normal.x,
+                          h.normal.y, h.normal.z);
+            out.push_back(line);
+        }
+        return out;
+    };
+    SceneObject* newcomer = nullptr;
+    int hits = 0, ties = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        if (frame == 2) newcomer = &Box("Newcomer", {-3, 0.6f, -0.5f}, {0.8f, 1.2f, 0.8f});   // comes to rest 2 passes on
+        if (frame == 6) world.Find("Post 44")->SetPosition({-1, 0.5f, 1.5f});
+        if (frame == 10) world.Destroy(*world.Find("Post 45"));
+        if (frame == 13) newcomer->SetActive(false);
+        if (frame == 15) world.Find("Post 55")->SetPosition({2.5f, 0.5f, 0.5f});
+        cart.SetPosition({-5 + 0.4f * float(frame), 0.6f, -1.5f});
+        // Along a street, with a look elsewhere now and then (another region, kept beside).
+        Vec3 middle = frame % 5 == 4 ? Vec3(8, 1, 8) : Vec3(-4 + 0.35f * float(frame), 1, 0);
+        std::vector<std::string> got, plain;
+        {
+            CastRegion region(world, middle - Vec3(3, 1.5f, 3), middle + Vec3(3, 2, 3));
+            got = castAll(middle);
+            CastRegion elsewhere(world, {100, 100, 100}, {101, 101, 101});   // only the innermost counts
+            plain = castAll(middle);
+        }
+        for (size_t i = 0; i < rays.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "ray " << i);
+            EXPECT_EQ(got[i], plain[i]);
+            hits += got[i] != "-";
+            ties += got[i].rfind("Slab ", 0) == 0 && got[i][6] == 'b';
+        }
+        Step();   // its pair passes move colliders that stood still into the tree of resting ones
+    }
+    EXPECT_GT(hits, 1000);   // the rays do meet things
+    EXPECT_GT(ties, 0);      // and some are settled between two slabs
 }
 
 // The navigation baker's view: static solid geometry only, in world space, in scene order.
