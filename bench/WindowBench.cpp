@@ -58,11 +58,12 @@ void PressIfThere(World& w, const std::string& path) {
         if (Button* b = o->GetComponent<Button>(); b && CanPress(*b)) b->Click();
 }
 
-std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View view, const char* scene) {
+std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View view, const char* scene, bool skipCovered) {
     auto w = std::make_unique<World>();
     WindowOptions options;
     options.vsync = false;
     options.clearOnly = clearOnly;
+    options.skipCoveredScene = skipCovered;
     std::string why;
     auto window = WindowBackend::Open(*w, options, &why);
     if (!window) {
@@ -94,9 +95,9 @@ std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View v
     return w;
 }
 
-void Run(benchmark::State& state, bool clearOnly, View view, const char* scene) {
+void Run(benchmark::State& state, bool clearOnly, View view, const char* scene, bool skipCovered = true) {
     if (!EnsureDisplay(state)) return;
-    auto w = OpenWorld(state, clearOnly, view, scene);
+    auto w = OpenWorld(state, clearOnly, view, scene, skipCovered);
     if (!w) return;
     auto& window = static_cast<WindowBackend&>(w->GetBackend());
     w->GetInput().Press(Key::W);   // the mother walks: physics and scripts have work every frame
@@ -144,6 +145,10 @@ void BM_WindowClearOnly(benchmark::State& state) { Run(state, true, View::None, 
 void BM_WindowMainMenu(benchmark::State& state) { Run(state, false, View::Menu, "MainMenu"); }
 void BM_WindowLevel1(benchmark::State& state) { Run(state, false, View::Level1, "GamePlay"); }
 void BM_WindowMarket(benchmark::State& state) { Run(state, false, View::Market, "GamePlay"); }
+// The same views with the scene shaded under the opaque UI too, to see what skipping it saves.
+void BM_WindowMainMenuAllShaded(benchmark::State& state) { Run(state, false, View::Menu, "MainMenu", false); }
+void BM_WindowLevel1AllShaded(benchmark::State& state) { Run(state, false, View::Level1, "GamePlay", false); }
+void BM_WindowMarketAllShaded(benchmark::State& state) { Run(state, false, View::Market, "GamePlay", false); }
 void BM_WindowFixtureLevel(benchmark::State& state) { Run(state, false, View::Fixture, "Level"); }
 void BM_WindowFixtureMenu(benchmark::State& state) { Run(state, false, View::Fixture, "Menu"); }
 
@@ -178,6 +183,9 @@ BENCHMARK(BM_WindowClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 BENCHMARK(BM_WindowMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_WindowLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_WindowMarket)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_WindowMainMenuAllShaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_WindowLevel1AllShaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_WindowMarketAllShaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_WindowFixtureLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_WindowFixtureMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -120,6 +120,18 @@ void main() {
 
 // Drawn after the opaque shapes at the far plane, so only the pixels nothing covers are shaded; the
 // gradient is worked out at the corners of a screen grid and blended across it.
+// The UI's opaque rects, in clip space, at the near plane: depth only.
+const char* kCoverVs = R"(
+layout(location = 0) in vec2 aPos;
+void main() {
+    gl_Position = vec4(aPos, -1.0, 1.0);
+}
+)";
+
+const char* kCoverFs = R"(
+void main() {}
+)";
+
 const char* kSkyVs = R"(
 layout(location = 0) in vec2 aPos;
 uniform mat3 uCamRot;       // camera to world (left-handed world, Z forward)
@@ -289,6 +301,8 @@ struct SceneRenderer::Impl {
     GLint sViewProj = -1, sFog = -1, sStrength = -1;
     std::array<GpuMesh, kKinds> meshes;
     GLuint skyVao = 0, skyVbo = 0, transparentVbo = 0;
+    GLuint cover = 0, coverVao = 0, coverVbo = 0;
+    std::vector<float> coverData;
     GLuint shadowVao = 0, shadowQuad = 0, shadowVbo = 0;
     StaticScenery scenery;
     std::vector<const Renderer*> moving;
@@ -302,9 +316,11 @@ struct SceneRenderer::Impl {
             glDeleteBuffers(1, &m.vbo), glDeleteBuffers(1, &m.ibo), glDeleteBuffers(1, &m.instances), glDeleteVertexArrays(1, &m.vao);
         for (auto& [key, c] : scenery.Cells())
             for (auto* g : {&c.full, &c.mid, &c.far}) glDeleteBuffers(1, &g->vbo), glDeleteBuffers(1, &g->ibo), glDeleteVertexArrays(1, &g->vao);
-        GLuint buffers[] = {skyVbo, transparentVbo, shadowQuad, shadowVbo};
-        glDeleteBuffers(4, buffers);
+        GLuint buffers[] = {skyVbo, transparentVbo, shadowQuad, shadowVbo, coverVbo};
+        glDeleteBuffers(5, buffers);
         glDeleteVertexArrays(1, &skyVao);
+        glDeleteVertexArrays(1, &coverVao);
+        glDeleteProgram(cover);
         glDeleteVertexArrays(1, &shadowVao);
         glDeleteProgram(lit);
         glDeleteProgram(sky);
@@ -578,7 +594,8 @@ bool SceneRenderer::Init(std::string* why) {
     m.sky = BuildGlProgram(kSkyVs, kSkyFs, why);
     m.shadow = BuildGlProgram(kShadowVs, kShadowFs, why);
     m.still = BuildGlProgram(kSceneryVs, kLitFs, why);
-    if (!m.lit || !m.sky || !m.shadow || !m.still) return false;
+    m.cover = BuildGlProgram(kCoverVs, kCoverFs, why);
+    if (!m.lit || !m.sky || !m.shadow || !m.still || !m.cover) return false;
     m.tViewProj = glGetUniformLocation(m.still, "uViewProj");
     m.tFogColor = glGetUniformLocation(m.still, "uFogColor");
     m.tFog = glGetUniformLocation(m.still, "uFog");
@@ -630,6 +647,13 @@ bool SceneRenderer::Init(std::string* why) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
+    glGenVertexArrays(1, &m.coverVao);
+    glGenBuffers(1, &m.coverVbo);
+    glBindVertexArray(m.coverVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.coverVbo);   // filled each frame with the UI's opaque rects
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &m.shadowVao);
     glGenBuffers(1, &m.shadowQuad);
@@ -650,7 +674,7 @@ bool SceneRenderer::Init(std::string* why) {
     return true;
 }
 
-int SceneRenderer::Draw(World& world, int width, int height) {
+int SceneRenderer::Draw(World& world, int width, int height, const std::vector<PixelRect>& covered) {
     Impl& m = *impl_;
     m.drawCalls = m.drawn = m.shadows = 0;
     glViewport(0, 0, width, height);
@@ -665,6 +689,31 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     SkyGradient sky = SkyFor(world.Skybox());
     glClearColor(sky.ground.r, sky.ground.g, sky.ground.b, 1);   // the sky's flat part, below the horizon
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Where the UI will paint over opaquely, the depth buffer is set to the near plane: every
+    // fragment of the scene, the sky and the shadows there fails the depth test and is never
+    // shaded, which on a software renderer is most of a frame's cost.
+    // All rects go in one depth-only draw: a scissored clear per rect costs more on a software
+    // renderer than the shading it saves.
+    if (!covered.empty()) {
+        m.coverData.clear();
+        float kx = 2.0f / static_cast<float>(std::max(1, width)), ky = 2.0f / static_cast<float>(std::max(1, height));
+        for (const PixelRect& r : covered) {
+            float x0 = r.x * kx - 1, y0 = r.y * ky - 1, x1 = (r.x + r.width) * kx - 1, y1 = (r.y + r.height) * ky - 1;
+            m.coverData.insert(m.coverData.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+        }
+        glUseProgram(m.cover);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glBindVertexArray(m.coverVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.coverVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.coverData.size() * sizeof(float)), m.coverData.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.coverData.size() / 2));
+        ++m.drawCalls;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
 
     // The first enabled directional light; a scene without one gets a soft sun from above.
     Vec3 lightDir = Quat::Euler(50, -30, 0) * Vec3::Forward();

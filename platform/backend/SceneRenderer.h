@@ -9,6 +9,7 @@
 // Needs a current OpenGL context for its whole life.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Math.h"
 
@@ -35,6 +36,11 @@ struct FogRange {
 };
 FogRange FogFor(float cameraFar);
 
+// Whole window pixels, from the bottom-left corner.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -42,7 +48,9 @@ public:
     bool Init(std::string* why);
     void SetLook(SceneLook look);
     // Fills the viewport of `width` x `height` pixels; returns how many renderers it drew.
-    int Draw(World& world, int width, int height);
+    // `covered`: pixels something opaque will be drawn over afterwards (the UI); nothing of the
+    // scene or the sky is shaded there, so they keep the clear colour.
+    int Draw(World& world, int width, int height, const std::vector<PixelRect>& covered = {});
     int DrawCalls() const;   // GL draw calls of the last Draw
     int ShadowsDrawn() const;   // blob shadows of the last Draw
 

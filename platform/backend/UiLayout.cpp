@@ -137,6 +137,50 @@ std::optional<Backdrop> OpaqueBackdrop(const std::vector<UiNode>& nodes, Vec2 ca
     return std::nullopt;
 }
 
+std::vector<PixelRect> OpaqueRects(const std::vector<UiNode>& nodes, const CanvasScaling& scaling, int width, int height,
+                                   const SceneObject* pressed) {
+    std::vector<PixelRect> out;
+    // The UI maps the canvas onto the window exactly so; a pixel counts only when the rect holds
+    // all of it, which leaves half a pixel to spare against the rasteriser's centre rule.
+    float kx = static_cast<float>(width) / scaling.size.x, ky = static_cast<float>(height) / scaling.size.y;
+    auto add = [&](const Rect& r) {
+        int x0 = std::max(0, static_cast<int>(std::ceil(r.x * kx))), y0 = std::max(0, static_cast<int>(std::ceil(r.y * ky)));
+        int x1 = std::min(width, static_cast<int>(std::floor((r.x + r.width) * kx)));
+        int y1 = std::min(height, static_cast<int>(std::floor((r.y + r.height) * ky)));
+        if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    };
+    for (const UiNode& n : nodes) {
+        // Anything a canvas group fades lets what is below show through.
+        if (n.alpha < 1) continue;
+        const SceneObject& o = *n.object;
+        // The tint the UI draws the element with (a button's state, a held button's grey).
+        float tint = 1;
+        const Button* button = o.GetComponent<Button>();
+        if (button && button->Enabled())
+            tint = (!button->interactable ? button->disabledColor : pressed == &o ? button->pressedColor : button->normalColor).a;
+        const HoldButton* hold = o.GetComponent<HoldButton>();
+        if (hold && hold->Enabled() && hold->held) tint = 1;
+        if (tint < 1) continue;
+        const Image* img = o.GetComponent<Image>();
+        const RawImage* raw = o.GetComponent<RawImage>();
+        if (img && img->Enabled()) {
+            if (img->color.a < 1) continue;
+            Rect r = n.rect;
+            if (img->type == 3) {
+                float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+                int method = std::clamp(img->fillMethod, 0, 4);
+                if (method >= 2) continue;   // cut by angle: not a rect
+                if (method == 0) r.width *= fill;
+                else r.height *= fill;
+            }
+            add(r);
+        } else if (!(raw && raw->Enabled()) && ((button && button->Enabled()) || (hold && hold->Enabled()))) {
+            add(n.rect);   // the plain plate of a button without a picture
+        }
+    }
+    return out;
+}
+
 const UiNode* HitTest(const std::vector<UiNode>& nodes, Vec2 point) {
     int topModal = -1;
     for (auto it = nodes.rbegin(); it != nodes.rend() && topModal < 0; ++it) topModal = it->modal;

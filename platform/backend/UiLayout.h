@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/backend/SceneRenderer.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/RectTransform.h"
@@ -50,6 +51,15 @@ struct Backdrop {
     bool alsoDraw = false;
 };
 std::optional<Backdrop> OpaqueBackdrop(const std::vector<UiNode>& nodes, Vec2 canvasSize);
+
+// The parts of the screen the UI will certainly paint over opaquely, in whole window pixels
+// (x, y from the bottom-left corner): pictures and button plates drawn fully opaque after their
+// tint and their canvas groups' opacity (with `pressed` as the button a pointer holds down), a
+// horizontal or vertical fill only over its filled part. Each rect is shrunk to the pixels it covers
+// whole, so a pixel it leaves out may still show what is below. Radial fills and raw pictures
+// never count.
+std::vector<PixelRect> OpaqueRects(const std::vector<UiNode>& nodes, const CanvasScaling& scaling, int width, int height,
+                                   const SceneObject* pressed);
 
 // The topmost element under `point` that takes touches: one with a picture, a text or a control on
 // it. While a modal panel is up, only the topmost one and what is inside it can be touched: a touch

@@ -362,20 +362,26 @@ struct WindowBackend::Impl {
         // Under an opaque full-screen panel the 3D scene and what lies below would be drawn for
         // nothing: a clear to the panel's colour is the same picture.
         std::optional<Backdrop> backdrop = OpaqueBackdrop(nodes, s.size);
+        const SceneObject* pressed = nullptr;
+        for (auto& [id, p] : pointers)
+            if (p.target == Pointer::ButtonTarget)
+                if (auto* b = dynamic_cast<Button*>(p.control.Resolve())) pressed = &b->Object();
+        ScreenFade* fade = ScreenFade::Of(w);
+        bool fading = fade && fade->alpha > 0;
         if (backdrop) {
             glViewport(0, 0, drawW, drawH);
             glClearColor(backdrop->color.r, backdrop->color.g, backdrop->color.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else {
-            scene.Draw(w, drawW, drawH);
+            // The scene under opaque title bars, buttons and HUD bars would be shaded only to be
+            // painted over. Not while the screen fades, to keep to what is plainly safe.
+            std::vector<PixelRect> covered;
+            if (options.skipCoveredScene && !fading) covered = OpaqueRects(nodes, s, drawW, drawH, pressed);
+            scene.Draw(w, drawW, drawH, covered);
             minimap.Draw(w, drawW, drawH, s);
         }
         ui.Begin(drawW, drawH, s);
         if (!backdrop) minimap.DrawLabels(ui);
-        const SceneObject* pressed = nullptr;
-        for (auto& [id, p] : pointers)
-            if (p.target == Pointer::ButtonTarget)
-                if (auto* b = dynamic_cast<Button*>(p.control.Resolve())) pressed = &b->Object();
         if (backdrop) {
             std::vector<UiNode> above(nodes.begin() + static_cast<std::ptrdiff_t>(backdrop->index + (backdrop->alsoDraw ? 0 : 1)), nodes.end());
             ui.DrawNodes(above, pressed);
@@ -384,7 +390,7 @@ struct WindowBackend::Impl {
         }
         sceneDrawn = !backdrop;
         if (pad) pad->DrawFocus(ui, nodes);
-        if (ScreenFade* fade = ScreenFade::Of(w); fade && fade->alpha > 0)
+        if (fading)
             ui.FillRect({0, 0, s.size.x, s.size.y}, {fade->color.r, fade->color.g, fade->color.b, mathf::Clamp01(fade->alpha)});
         DrawBanner(s);
         DrawAd(GetAdPresenter(w), s);

@@ -30,6 +30,7 @@ struct WindowOptions {
     bool clearOnly = false;   // benchmark: a window that only clears each frame
     SceneLook look;           // fog and blob shadows (tests compare with them off)
     bool cacheMinimap = true; // the minimap's town drawn once into a texture (tests compare with it off)
+    bool skipCoveredScene = true;   // the scene not shaded under opaque UI (tests compare with it off)
     // Main thread, between frames: a note that comes after Open has returned (the sound device
     // opens in the background, so "no sound" is known a few frames later).
     std::function<void(const std::string&)> onNote;
