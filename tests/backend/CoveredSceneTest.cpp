@@ -17,7 +17,7 @@
 namespace bd::test {
 namespace {
 
-const std::string kContent = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/content";
+const std::string kCoveredSceneContent = std::string(BUSYDAY_SOURCE_DIR_FOR_TESTS) + "/content";
 
 class CoveredScene : public WindowTest {
 protected:
@@ -35,11 +35,11 @@ protected:
         WindowOptions options;
         options.sound = false;
         options.skipCoveredScene = skip;
-        auto w = OpenWindowed(kContent, options);
+        auto w = OpenWindowed(kCoveredSceneContent, options);
         if (!Windowed(*w)) return {};
-        LoadAppConfig(*w, kContent);
+        LoadAppConfig(*w, kCoveredSceneContent);
         if (v.level >= 0) w->Settings().SetInt("SelectedLevel", v.level);
-        w->LoadSceneNow(JsonContent::Open(kContent)->SceneIndex(v.scene));
+        w->LoadSceneNow(JsonContent::Open(kCoveredSceneContent)->SceneIndex(v.scene));
         Frames(*w, 3);
         if (v.level >= 0) {
             w->FindPath("Canvas/Objectives/OK")->GetComponent<Button>()->Click();
