@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -905,6 +906,48 @@ struct PhysicsWorld::Impl {
     Overlaps overlapTest;
     std::vector<TriggerPair> overlapScratch;
 
+    // What a trigger pair's narrow test was last given and found. Its answer depends on nothing but
+    // the two objects' shapes, poses and activity, so a pair where none of these changed since the
+    // last step (a car parked across a zone, someone standing in one) keeps it. A proxy's id is never
+    // handed out twice, and an object's shape is set once, when it is built.
+    struct OverlapMemo {
+        uint64_t ids = 0;   // of the two proxies
+        const btCollisionObject* objects[2] = {};
+        const btCollisionShape* shapes[2] = {};
+        int revisions[2] = {};   // of compound shapes
+        int activity[2] = {}, flags[2] = {};
+        float poses[2][12] = {};
+        uint32_t first = 0, count = 0;   // its children in memoChildren
+        bool SameInputs(const OverlapMemo& o) const {
+            return ids == o.ids && objects[0] == o.objects[0] && objects[1] == o.objects[1] && shapes[0] == o.shapes[0] &&
+                   shapes[1] == o.shapes[1] && revisions[0] == o.revisions[0] && revisions[1] == o.revisions[1] &&
+                   activity[0] == o.activity[0] && activity[1] == o.activity[1] && flags[0] == o.flags[0] &&
+                   flags[1] == o.flags[1] && std::memcmp(poses, o.poses, sizeof poses) == 0;   // bit for bit
+        }
+    };
+    static OverlapMemo MemoOf(const btBroadphaseProxy* pa, const btBroadphaseProxy* pb) {
+        OverlapMemo m;
+        m.ids = (uint64_t(uint32_t(pa->m_uniqueId)) << 32) | uint32_t(pb->m_uniqueId);
+        const btBroadphaseProxy* proxies[2] = {pa, pb};
+        for (int i = 0; i < 2; ++i) {
+            const auto* o = static_cast<const btCollisionObject*>(proxies[i]->m_clientObject);
+            const btCollisionShape* shape = o->getCollisionShape();
+            m.objects[i] = o;
+            m.shapes[i] = shape;
+            m.revisions[i] = shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+            m.activity[i] = o->getActivationState();
+            m.flags[i] = o->getCollisionFlags();
+            const btTransform& t = o->getWorldTransform();
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) m.poses[i][r * 3 + c] = t.getBasis()[r][c];
+            for (int c = 0; c < 3; ++c) m.poses[i][9 + c] = t.getOrigin()[c];
+        }
+        return m;
+    }
+    static bool IdsLess(const OverlapMemo& x, const OverlapMemo& y) { return x.ids < y.ids; }
+    std::vector<OverlapMemo> memos, nextMemos;   // memos by ids: the last step's
+    std::vector<std::pair<int, int>> memoChildren, nextMemoChildren;
+
     // The trigger pairs overlapping now, by key, each once; `found` lends its storage.
     std::vector<TriggerPair> GatherTriggerOverlaps(std::vector<TriggerPair> found) {
         found.clear();
@@ -917,11 +960,23 @@ struct PhysicsWorld::Impl {
             if (a->hasContactResponse() && b->hasContactResponse()) continue;
             if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) continue;
             if (OwnerOf(a) == OwnerOf(b)) continue;
-            Overlaps& cb = overlapTest;
-            cb.first = a;
-            cb.children.clear();
-            dynamics->contactPairTest(a, b, cb);
-            for (auto [ia, ib] : cb.children) {
+            OverlapMemo memo = MemoOf(pa, pb);
+            auto last = std::lower_bound(memos.begin(), memos.end(), memo, IdsLess);
+            memo.first = uint32_t(nextMemoChildren.size());
+            if (last != memos.end() && last->SameInputs(memo)) {
+                nextMemoChildren.insert(nextMemoChildren.end(), memoChildren.begin() + last->first,
+                                        memoChildren.begin() + last->first + last->count);
+            } else {
+                Overlaps& cb = overlapTest;
+                cb.first = a;
+                cb.children.clear();
+                dynamics->contactPairTest(a, b, cb);
+                nextMemoChildren.insert(nextMemoChildren.end(), cb.children.begin(), cb.children.end());
+            }
+            memo.count = uint32_t(nextMemoChildren.size()) - memo.first;
+            nextMemos.push_back(memo);
+            for (size_t j = memo.first; j < nextMemoChildren.size(); ++j) {
+                auto [ia, ib] = nextMemoChildren[j];
                 ColliderEntry* ea = Resolve(a, ia);
                 ColliderEntry* eb = Resolve(b, ib);
                 if (!ea || !eb) continue;
@@ -929,6 +984,11 @@ struct PhysicsWorld::Impl {
                 found.push_back(TriggerPair{MakeKey(ea->serial, eb->serial), ea->ref, eb->ref});
             }
         }
+        std::sort(nextMemos.begin(), nextMemos.end(), IdsLess);
+        memos.swap(nextMemos);
+        memoChildren.swap(nextMemoChildren);
+        nextMemos.clear();
+        nextMemoChildren.clear();
         // A key's colliders are the same whichever child pair found it: any one of them will do.
         std::sort(found.begin(), found.end(), KeyLess);
         found.erase(std::unique(found.begin(), found.end(), [](const TriggerPair& x, const TriggerPair& y) { return x.key == y.key; }),
