@@ -191,8 +191,9 @@ struct CountingBroadphase final : btDbvtBroadphase {
         if (m_fixedleft > 0 || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) ++fixedChanges;
         btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
     }
+    uint64_t resets = 0;   // an emptied pool hands out its proxy ids again
     void resetPool(btDispatcher* dispatcher) override {
-        ++changes, ++fixedChanges;
+        ++changes, ++fixedChanges, ++resets;
         btDbvtBroadphase::resetPool(dispatcher);
     }
 };
@@ -909,9 +910,11 @@ struct PhysicsWorld::Impl {
     // What a trigger pair's narrow test was last given and found. Its answer depends on nothing but
     // the two objects' shapes, poses and activity, so a pair where none of these changed since the
     // last step (a car parked across a zone, someone standing in one) keeps it. A proxy's id is never
-    // handed out twice, and an object's shape is set once, when it is built.
+    // handed out twice (until the broadphase's pool is reset), and an object's shape is set once,
+    // when it is built.
     struct OverlapMemo {
-        uint64_t ids = 0;   // of the two proxies
+        uint64_t ids = 0;      // of the two proxies
+        uint64_t resets = 0;   // of the pool they came from
         const btCollisionObject* objects[2] = {};
         const btCollisionShape* shapes[2] = {};
         int revisions[2] = {};   // of compound shapes
@@ -919,7 +922,7 @@ struct PhysicsWorld::Impl {
         float poses[2][12] = {};
         uint32_t first = 0, count = 0;   // its children in memoChildren
         bool SameInputs(const OverlapMemo& o) const {
-            return ids == o.ids && objects[0] == o.objects[0] && objects[1] == o.objects[1] && shapes[0] == o.shapes[0] &&
+            return ids == o.ids && resets == o.resets && objects[0] == o.objects[0] && objects[1] == o.objects[1] && shapes[0] == o.shapes[0] &&
                    shapes[1] == o.shapes[1] && revisions[0] == o.revisions[0] && revisions[1] == o.revisions[1] &&
                    activity[0] == o.activity[0] && activity[1] == o.activity[1] && flags[0] == o.flags[0] &&
                    flags[1] == o.flags[1] && std::memcmp(poses, o.poses, sizeof poses) == 0;   // bit for bit
@@ -961,6 +964,7 @@ struct PhysicsWorld::Impl {
             if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) continue;
             if (OwnerOf(a) == OwnerOf(b)) continue;
             OverlapMemo memo = MemoOf(pa, pb);
+            memo.resets = broadphase.resets;
             auto last = std::lower_bound(memos.begin(), memos.end(), memo, IdsLess);
             memo.first = uint32_t(nextMemoChildren.size());
             if (last != memos.end() && last->SameInputs(memo)) {
