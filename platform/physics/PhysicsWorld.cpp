@@ -922,8 +922,9 @@ struct PhysicsWorld::Impl {
         float poses[2][12] = {};
         uint32_t first = 0, count = 0;   // its children in memoChildren
         bool SameInputs(const OverlapMemo& o) const {
-            return ids == o.ids && resets == o.resets && objects[0] == o.objects[0] && objects[1] == o.objects[1] && shapes[0] == o.shapes[0] &&
-                   shapes[1] == o.shapes[1] && revisions[0] == o.revisions[0] && revisions[1] == o.revisions[1] &&
+            return ids == o.ids && resets == o.resets && objects[0] == o.objects[0] && objects[1] == o.objects[1] &&
+                   shapes[0] == o.shapes[0] && shapes[1] == o.shapes[1] && revisions[0] == o.revisions[0] &&
+                   revisions[1] == o.revisions[1] &&
                    activity[0] == o.activity[0] && activity[1] == o.activity[1] && flags[0] == o.flags[0] &&
                    flags[1] == o.flags[1] && std::memcmp(poses, o.poses, sizeof poses) == 0;   // bit for bit
         }

@@ -228,10 +228,14 @@ struct StillChange {
 };
 
 const StillChange kStillChanges[] = {
-    {"the zone shrinks away from the car", [](SceneObject& z, SceneObject&) { z.GetComponent<BoxCollider>()->size = {0.1f, 0.1f, 0.1f}; }},
-    {"the zone's volume shifts off the car", [](SceneObject& z, SceneObject&) { z.GetComponent<BoxCollider>()->center = {0, 0, 4}; }},
-    {"the car's body shrinks back out of the zone", [](SceneObject&, SceneObject& c) { c.GetComponent<BoxCollider>()->size = {0.1f, 0.1f, 0.1f}; }},
-    {"the car's body shifts off the zone", [](SceneObject&, SceneObject& c) { c.GetComponent<BoxCollider>()->center = {0, 0, -4}; }},
+    {"the zone shrinks away from the car",
+     [](SceneObject& z, SceneObject&) { z.GetComponent<BoxCollider>()->size = {0.1f, 0.1f, 0.1f}; }},
+    {"the zone's volume shifts off the car",
+     [](SceneObject& z, SceneObject&) { z.GetComponent<BoxCollider>()->center = {0, 0, 4}; }},
+    {"the car's body shrinks back out of the zone",
+     [](SceneObject&, SceneObject& c) { c.GetComponent<BoxCollider>()->size = {0.1f, 0.1f, 0.1f}; }},
+    {"the car's body shifts off the zone",
+     [](SceneObject&, SceneObject& c) { c.GetComponent<BoxCollider>()->center = {0, 0, -4}; }},
 };
 
 // Catches an overlap kept from an earlier step for a pair whose poses did not change.
