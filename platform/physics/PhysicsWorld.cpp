@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -190,8 +191,9 @@ struct CountingBroadphase final : btDbvtBroadphase {
         if (m_fixedleft > 0 || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) ++fixedChanges;
         btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
     }
+    uint64_t resets = 0;   // an emptied pool hands out its proxy ids again
     void resetPool(btDispatcher* dispatcher) override {
-        ++changes, ++fixedChanges;
+        ++changes, ++fixedChanges, ++resets;
         btDbvtBroadphase::resetPool(dispatcher);
     }
 };
@@ -346,7 +348,14 @@ struct PhysicsWorld::Impl {
         return t == colliderTypes[0] || t == colliderTypes[1] || t == colliderTypes[2] || t == colliderTypes[3];
     }
 
-    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> triggerPairs;   // overlapping after the last step
+    // A trigger pair overlapping after a step; `before`: it overlapped after the step ahead of it too.
+    struct TriggerPair {
+        PairKey key;
+        Ref<Collider> a, b;   // in creation order
+        bool before = false;
+    };
+    static bool KeyLess(const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; }
+    std::vector<TriggerPair> triggerPairs;   // overlapping after the last step, by key
     std::set<PairKey> contactPairs;
 
     explicit Impl(World& w) : world(w) {
@@ -846,9 +855,12 @@ struct PhysicsWorld::Impl {
         // Overlaps as they are after the step, bodies and moved controllers included.
         dynamics->updateAabbs();
         broadphase.calculateOverlappingPairs(&dispatcher);
-        std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> overlaps = GatherTriggerOverlaps();
+        // Taken out of the scratch for the callbacks, and handed back after them for the next step.
+        std::vector<TriggerPair> overlaps = GatherTriggerOverlaps(std::move(overlapScratch));
         std::vector<std::pair<PairKey, ContactInfo>> contacts = GatherContacts();
-        DeliverTriggers(std::move(overlaps));
+        DeliverTriggers(overlaps);
+        overlaps.clear();
+        overlapScratch = std::move(overlaps);
         DeliverContacts(contacts);
     }
 
@@ -879,19 +891,70 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> GatherTriggerOverlaps() {
-        struct Overlaps : btCollisionWorld::ContactResultCallback {
-            const btCollisionObject* first = nullptr;
-            std::vector<std::pair<int, int>> children;   // (child of first, child of second)
-            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                                     const btCollisionObjectWrapper*, int, int i1) override {
-                if (cp.getDistance() > 0) return 0;
-                auto c = w0->getCollisionObject() == first ? std::pair{i0, i1} : std::pair{i1, i0};
-                if (std::find(children.begin(), children.end(), c) == children.end()) children.push_back(c);
-                return 0;
-            }
-        };
-        std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> found;
+    // The children of a trigger pair that touch; one for every pair of every step, so it and its
+    // list are kept rather than made anew each time.
+    struct Overlaps : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* first = nullptr;
+        std::vector<std::pair<int, int>> children;   // (child of first, child of second)
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper*, int, int i1) override {
+            if (cp.getDistance() > 0) return 0;
+            auto c = w0->getCollisionObject() == first ? std::pair{i0, i1} : std::pair{i1, i0};
+            if (std::find(children.begin(), children.end(), c) == children.end()) children.push_back(c);
+            return 0;
+        }
+    };
+    Overlaps overlapTest;
+    std::vector<TriggerPair> overlapScratch;
+
+    // What a trigger pair's narrow test was last given and found. Its answer depends on nothing but
+    // the two objects' shapes, poses and activity, so a pair where none of these changed since the
+    // last step (a car parked across a zone, someone standing in one) keeps it. A proxy's id is never
+    // handed out twice (until the broadphase's pool is reset), and an object's shape is set once,
+    // when it is built.
+    struct OverlapMemo {
+        uint64_t ids = 0;      // of the two proxies
+        uint64_t resets = 0;   // of the pool they came from
+        const btCollisionObject* objects[2] = {};
+        const btCollisionShape* shapes[2] = {};
+        int revisions[2] = {};   // of compound shapes
+        int activity[2] = {}, flags[2] = {};
+        float poses[2][12] = {};
+        uint32_t first = 0, count = 0;   // its children in memoChildren
+        bool SameInputs(const OverlapMemo& o) const {
+            return ids == o.ids && resets == o.resets && objects[0] == o.objects[0] && objects[1] == o.objects[1] &&
+                   shapes[0] == o.shapes[0] && shapes[1] == o.shapes[1] && revisions[0] == o.revisions[0] &&
+                   revisions[1] == o.revisions[1] &&
+                   activity[0] == o.activity[0] && activity[1] == o.activity[1] && flags[0] == o.flags[0] &&
+                   flags[1] == o.flags[1] && std::memcmp(poses, o.poses, sizeof poses) == 0;   // bit for bit
+        }
+    };
+    static OverlapMemo MemoOf(const btBroadphaseProxy* pa, const btBroadphaseProxy* pb) {
+        OverlapMemo m;
+        m.ids = (uint64_t(uint32_t(pa->m_uniqueId)) << 32) | uint32_t(pb->m_uniqueId);
+        const btBroadphaseProxy* proxies[2] = {pa, pb};
+        for (int i = 0; i < 2; ++i) {
+            const auto* o = static_cast<const btCollisionObject*>(proxies[i]->m_clientObject);
+            const btCollisionShape* shape = o->getCollisionShape();
+            m.objects[i] = o;
+            m.shapes[i] = shape;
+            m.revisions[i] = shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+            m.activity[i] = o->getActivationState();
+            m.flags[i] = o->getCollisionFlags();
+            const btTransform& t = o->getWorldTransform();
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) m.poses[i][r * 3 + c] = t.getBasis()[r][c];
+            for (int c = 0; c < 3; ++c) m.poses[i][9 + c] = t.getOrigin()[c];
+        }
+        return m;
+    }
+    static bool IdsLess(const OverlapMemo& x, const OverlapMemo& y) { return x.ids < y.ids; }
+    std::vector<OverlapMemo> memos, nextMemos;   // memos by ids: the last step's
+    std::vector<std::pair<int, int>> memoChildren, nextMemoChildren;
+
+    // The trigger pairs overlapping now, by key, each once; `found` lends its storage.
+    std::vector<TriggerPair> GatherTriggerOverlaps(std::vector<TriggerPair> found) {
+        found.clear();
         btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {
             btBroadphaseProxy* pa = pairs[i].m_pProxy0;
@@ -901,17 +964,40 @@ struct PhysicsWorld::Impl {
             if (a->hasContactResponse() && b->hasContactResponse()) continue;
             if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) continue;
             if (OwnerOf(a) == OwnerOf(b)) continue;
-            Overlaps cb;
-            cb.first = a;
-            dynamics->contactPairTest(a, b, cb);
-            for (auto [ia, ib] : cb.children) {
+            OverlapMemo memo = MemoOf(pa, pb);
+            memo.resets = broadphase.resets;
+            auto last = std::lower_bound(memos.begin(), memos.end(), memo, IdsLess);
+            memo.first = uint32_t(nextMemoChildren.size());
+            if (last != memos.end() && last->SameInputs(memo)) {
+                nextMemoChildren.insert(nextMemoChildren.end(), memoChildren.begin() + last->first,
+                                        memoChildren.begin() + last->first + last->count);
+            } else {
+                Overlaps& cb = overlapTest;
+                cb.first = a;
+                cb.children.clear();
+                dynamics->contactPairTest(a, b, cb);
+                nextMemoChildren.insert(nextMemoChildren.end(), cb.children.begin(), cb.children.end());
+            }
+            memo.count = uint32_t(nextMemoChildren.size()) - memo.first;
+            nextMemos.push_back(memo);
+            for (size_t j = memo.first; j < nextMemoChildren.size(); ++j) {
+                auto [ia, ib] = nextMemoChildren[j];
                 ColliderEntry* ea = Resolve(a, ia);
                 ColliderEntry* eb = Resolve(b, ib);
                 if (!ea || !eb) continue;
-                found.emplace(MakeKey(ea->serial, eb->serial),
-                              ea->serial < eb->serial ? std::pair{ea->ref, eb->ref} : std::pair{eb->ref, ea->ref});
+                if (eb->serial < ea->serial) std::swap(ea, eb);
+                found.push_back(TriggerPair{MakeKey(ea->serial, eb->serial), ea->ref, eb->ref});
             }
         }
+        std::sort(nextMemos.begin(), nextMemos.end(), IdsLess);
+        memos.swap(nextMemos);
+        memoChildren.swap(nextMemoChildren);
+        nextMemos.clear();
+        nextMemoChildren.clear();
+        // A key's colliders are the same whichever child pair found it: any one of them will do.
+        std::sort(found.begin(), found.end(), KeyLess);
+        found.erase(std::unique(found.begin(), found.end(), [](const TriggerPair& x, const TriggerPair& y) { return x.key == y.key; }),
+                    found.end());
         return found;
     }
 
@@ -956,12 +1042,21 @@ struct PhysicsWorld::Impl {
 
     template <class F>
     void ToEveryComponent(SceneObject& o, const char* hook, F&& call) {
-        // Disabled components hear about it too; a snapshot, as callbacks may add components.
+        // Disabled components hear about it too; a snapshot, as callbacks may add components. A
+        // trigger's stay is heard every step: the snapshot's storage is lent from spares (a callback
+        // may deliver again before this one is done, so each delivery holds its own).
         std::vector<Ref<Component>> list;
+        if (!spareSnapshots.empty()) {
+            list = std::move(spareSnapshots.back());
+            spareSnapshots.pop_back();
+        }
         for (auto& c : o.Components()) list.emplace_back(c.get());
         for (auto& r : list)
             if (Component* c = r.Get()) world.Guard(c, hook, [&] { call(*c); });
+        list.clear();
+        spareSnapshots.push_back(std::move(list));
     }
+    std::vector<std::vector<Ref<Component>>> spareSnapshots;
 
     enum class TriggerEvent { Enter, Stay, Exit };
 
@@ -977,26 +1072,32 @@ struct PhysicsWorld::Impl {
         ToEveryComponent(b.Object(), hook, [&](Component& c) { if (ra) send(c, *ra.Get()); });
     }
 
-    void DeliverTriggers(std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> now) {
+    // `now`: the pairs overlapping after this step, by key.
+    void DeliverTriggers(std::vector<TriggerPair>& now) {
         // Leaving first: walking from one zone straight into the next ends with the new one entered.
+        // Both lists are in key order: one walk down them finds what left and what stayed.
         std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
-        for (auto& [k, p] : triggerPairs)
-            if (!now.count(k)) exits.push_back(p);
-        std::vector<std::pair<PairKey, bool>> order;   // (pair, already overlapping before)
-        for (auto& [k, p] : now) order.emplace_back(k, triggerPairs.count(k) > 0);
-        triggerPairs = now;
+        auto was = triggerPairs.begin();
+        for (TriggerPair& p : now) {
+            for (; was != triggerPairs.end() && was->key < p.key; ++was) exits.emplace_back(was->a, was->b);
+            p.before = was != triggerPairs.end() && was->key == p.key;
+            if (p.before) ++was;
+        }
+        for (; was != triggerPairs.end(); ++was) exits.emplace_back(was->a, was->b);
+        triggerPairs.assign(now.begin(), now.end());
         // A side that was switched off, deactivated or destroyed while inside gets no exit.
         for (auto& [ra, rb] : exits)
             if (Participates(ra.Get()) && Participates(rb.Get())) DeliverTrigger(TriggerEvent::Exit, *ra.Get(), *rb.Get());
         for (bool stays : {false, true})
-            for (auto& [k, before] : order) {
-                if (before != stays) continue;
-                auto& [ra, rb] = now[k];
-                if (!Participates(ra.Get()) || !Participates(rb.Get())) {
-                    triggerPairs.erase(k);   // switched off by an earlier callback of this step
+            for (const TriggerPair& p : now) {
+                if (p.before != stays) continue;
+                if (!Participates(p.a.Get()) || !Participates(p.b.Get())) {
+                    // switched off by an earlier callback of this step
+                    auto it = std::lower_bound(triggerPairs.begin(), triggerPairs.end(), p, KeyLess);
+                    if (it != triggerPairs.end() && it->key == p.key) triggerPairs.erase(it);
                     continue;
                 }
-                DeliverTrigger(stays ? TriggerEvent::Stay : TriggerEvent::Enter, *ra.Get(), *rb.Get());
+                DeliverTrigger(stays ? TriggerEvent::Stay : TriggerEvent::Enter, *p.a.Get(), *p.b.Get());
             }
     }
 

@@ -221,6 +221,44 @@ TEST_F(TriggerTest, FallingBodyPassesThroughAZone) {
     EXPECT_EQ(Count("Zone hit Rock"), 0);   // touching a trigger is no collision
 }
 
+// A parked car in a zone: neither moves, yet what overlaps changes with a collider's settings.
+struct StillChange {
+    const char* what;
+    std::function<void(SceneObject& zone, SceneObject& car)> change;
+};
+
+const StillChange kStillChanges[] = {
+    {"the zone shrinks away from the car",
+     [](SceneObject& z, SceneObject&) { z.GetComponent<BoxCollider>()->size = {0.1f, 0.1f, 0.1f}; }},
+    {"the zone's volume shifts off the car",
+     [](SceneObject& z, SceneObject&) { z.GetComponent<BoxCollider>()->center = {0, 0, 4}; }},
+    {"the car's body shrinks back out of the zone",
+     [](SceneObject&, SceneObject& c) { c.GetComponent<BoxCollider>()->size = {0.1f, 0.1f, 0.1f}; }},
+    {"the car's body shifts off the zone",
+     [](SceneObject&, SceneObject& c) { c.GetComponent<BoxCollider>()->center = {0, 0, -4}; }},
+};
+
+// Catches an overlap kept from an earlier step for a pair whose poses did not change.
+TEST_F(TriggerTest, StillPairNoticesAChangedVolume) {
+    for (const StillChange& c : kStillChanges) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        SceneObject& zone = Zone("Zone", {0, 1, 0});
+        SceneObject& car = Box("Car", {1.6f, 1, 0}, {2, 1, 2});
+        car.AddComponent<RigidBody>().isKinematic = true;
+        Step(3);
+        EXPECT_EQ(Count("Zone enter Car"), 1);
+        EXPECT_EQ(Count("Zone stay Car"), 2);
+        c.change(zone, car);
+        Step(2);
+        EXPECT_EQ(Count("Zone stay Car"), 2);
+        EXPECT_EQ(Count("Zone exit Car"), 1);
+        world.Destroy(zone);
+        world.Destroy(car);
+        Step();
+    }
+}
+
 // An error in one callback is reported and the other scripts still get theirs.
 class Faulty : public Component {
 public:
