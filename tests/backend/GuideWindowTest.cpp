@@ -120,7 +120,9 @@ protected:
         int nearIcon = Count(img, ix - 14, iy - 14, ix + 15, iy + 15, MarkerPink);
         int litMarkers = 0;
         for (MinimapMarker* m : w.FindObjectsOfType<MinimapMarker>()) litMarkers += m->Visible() && m->icon != "car";
-        if (litMarkers <= 1) EXPECT_EQ(pinkOnMap, nearIcon) << "nothing else on the map in the marker's colour";
+        if (litMarkers <= 1) {
+            EXPECT_EQ(pinkOnMap, nearIcon) << "nothing else on the map in the marker's colour";
+        }
 
         // The hint line names the step.
         StepHint* hint = w.FindObjectOfType<StepHint>();

@@ -44,6 +44,28 @@ const RayCase kRays[] = {
     {"from inside a controller", {3, 6, 0}, {0, -1, 0}, 100, "Ground", 6},
 };
 
+// A table of rays for the cast-region tests, and what each hits as one exact line.
+struct CastRay {
+    Vec3 origin, dir;
+    float length;
+};
+
+std::vector<std::string> CastLines(World& world, const std::vector<CastRay>& rays, Vec3 offset = {}) {
+    std::vector<std::string> out;
+    for (const CastRay& r : rays) {
+        RaycastHit h;
+        if (!Raycast(world, offset + r.origin, r.dir, r.length, &h)) {
+            out.push_back("-");
+            continue;
+        }
+        char line[200];
+        std::snprintf(line, sizeof line, "%s %a %a %a %a", h.collider->Object().Name().c_str(), h.distance, h.normal.x,
+                      h.normal.y, h.normal.z);
+        out.push_back(line);
+    }
+    return out;
+}
+
 // Catches hits on triggers, on the collider the ray starts in, beyond the length, and misses near
 // the end of rays shorter than a metre.
 TEST_F(CastTest, RaysHitTheNearestSolidCollider) {
@@ -228,7 +250,9 @@ TEST_F(CastTest, ResizedCapsulesAndControllersCountFromTheNextFrame) {
         EXPECT_NEAR(hit.distance, st.toMother, 1e-3f);
         ASSERT_TRUE(Raycast(world, {3.8f, 10, 0}, Vec3::Down(), 20, &hit));
         EXPECT_EQ(hit.collider == &mother, st.toMotherOffCentre > 0);
-        if (st.toMotherOffCentre > 0) EXPECT_NEAR(hit.distance, st.toMotherOffCentre, 1e-3f);
+        if (st.toMotherOffCentre > 0) {
+            EXPECT_NEAR(hit.distance, st.toMotherOffCentre, 1e-3f);
+        }
     }
 }
 
@@ -315,11 +339,7 @@ TEST_F(CastTest, CastRegionsChangeNoResult) {
     Box("Cart Handle", {1, 1.4f, -3.2f}, {1, 0.2f, 0.2f}).SetParent(&cart);
     Step(4);   // the fixed colliders settle into the broadphase's tree of still ones
 
-    struct Ray {
-        Vec3 origin, dir;
-        float length;
-    };
-    std::vector<Ray> rays;
+    std::vector<CastRay> rays;
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -332,21 +352,7 @@ TEST_F(CastTest, CastRegionsChangeNoResult) {
     }
     for (float x = 2.5f; x < 3.6f; x += 0.25f) rays.push_back({{x, 2, x}, Vec3::Down(), 3});   // onto both slabs
 
-    auto castAll = [&] {
-        std::vector<std::string> out;
-        for (const Ray& r : rays) {
-            RaycastHit h;
-            if (!Raycast(world, r.origin, r.dir, r.length, &h)) {
-                out.push_back("-");
-                continue;
-            }
-            char line[200];
-            std::snprintf(line, sizeof line, "%s %a %a %a %a", h.collider->Object().Name().c_str(), h.distance, h.normal.x,
-                          h.normal.y, h.normal.z);
-            out.push_back(line);
-        }
-        return out;
-    };
+    auto castAll = [&] { return CastLines(world, rays); };
     auto changeScene = [&](int round) {
         if (round == 0) post.SetPosition({0, 0.5f, 0});
         if (round == 1) Box("Newcomer", {-2, 1, -1}, {1, 2, 1});
@@ -400,11 +406,7 @@ TEST_F(CastTest, CastRegionsOneAfterAnotherChangeNoResult) {
     cart.AddComponent<RigidBody>().isKinematic = true;
     Step(40);   // long enough for the broadphase to finish rebalancing the tree of resting ones
 
-    struct Ray {
-        Vec3 origin, dir;   // origin relative to the region's middle
-        float length;
-    };
-    std::vector<Ray> rays;
+    std::vector<CastRay> rays;   // origins relative to the region's middle
     uint32_t seed = 777;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -416,21 +418,7 @@ TEST_F(CastTest, CastRegionsOneAfterAnotherChangeNoResult) {
                         0.3f + next() * 4});   // some leave the region
     for (float x = -2.5f; x <= 2.5f; x += 0.25f) rays.push_back({{x, 1.5f, 0.6f}, Vec3::Down(), 3});
 
-    auto castAll = [&](Vec3 middle) {
-        std::vector<std::string> out;
-        for (const Ray& r : rays) {
-            RaycastHit h;
-            if (!Raycast(world, middle + r.origin, r.dir, r.length, &h)) {
-                out.push_back("-");
-                continue;
-            }
-            char line[200];
-            std::snprintf(line, sizeof line, "%s %a %a %a %a", h.collider->Object().Name().c_str(), h.distance, h.normal.x,
-                          h.normal.y, h.normal.z);
-            out.push_back(line);
-        }
-        return out;
-    };
+    auto castAll = [&](Vec3 middle) { return CastLines(world, rays, middle); };
     SceneObject* newcomer = nullptr;
     int hits = 0, ties = 0;
     for (int frame = 0; frame < 24; ++frame) {
