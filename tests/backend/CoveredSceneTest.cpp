@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 
 #include "platform/backend/UiLayout.h"
+#include "platform/clock/Clock.h"
 #include "platform/engine/AppConfig.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
@@ -21,6 +22,19 @@ const std::string kCoveredSceneContent = std::string(BUSYDAY_SOURCE_DIR_FOR_TEST
 
 class CoveredScene : public WindowTest {
 protected:
+    // The two pictures are taken seconds apart; the house's clock follows the device's clock, so
+    // it is held still or its hands would differ by a pixel.
+    void SetUp() override {
+        WindowTest::SetUp();
+        LocalDateTime morning;
+        morning.year = 2026, morning.month = 12, morning.day = 23, morning.hour = 8, morning.minute = 30;
+        DeviceClock::Pin(morning);
+    }
+    void TearDown() override {
+        DeviceClock::Unpin();
+        WindowTest::TearDown();
+    }
+
     struct View {
         const char* name;
         const char* scene;
