@@ -198,6 +198,62 @@ struct CountingBroadphase final : btDbvtBroadphase {
     }
 };
 
+// The library's world, walking only what may move where the library walks every object of the
+// world at each step. Fixed colliders (most of a level's objects) are static and asleep from the
+// moment they go in until they come out: their bounds are never brought up to date and they keep no
+// kinematic state, so leaving them out of those walks skips only what would skip them. The rest are
+// walked in the world's own order, each with the library's own test, and the list is taken again
+// whenever an object goes in or out (which also reorders the world's array).
+struct SteppedWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        awakeStale = true;
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        awakeStale = true;
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+    }
+    void addRigidBody(btRigidBody* b) override {
+        awakeStale = true;
+        btDiscreteDynamicsWorld::addRigidBody(b);
+    }
+    void addRigidBody(btRigidBody* b, int group, int mask) override {
+        awakeStale = true;
+        btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        awakeStale = true;
+        btDiscreteDynamicsWorld::removeRigidBody(b);
+    }
+
+    void updateAabbs() override {
+        for (btCollisionObject* o : Awake())
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+    }
+    void saveKinematicState(btScalar dt) override {
+        for (btCollisionObject* o : Awake())
+            if (btRigidBody* b = btRigidBody::upcast(o); b && b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject())
+                b->saveKinematicState(dt);
+    }
+
+    // Every object but the static, sleeping ones, in the world's order.
+    const std::vector<btCollisionObject*>& Awake() {
+        if (awakeStale) {
+            awake.clear();
+            for (int i = 0; i < m_collisionObjects.size(); ++i) {
+                btCollisionObject* o = m_collisionObjects[i];
+                if (!(o->isStaticObject() && o->getActivationState() == ISLAND_SLEEPING)) awake.push_back(o);
+            }
+            awakeStale = false;
+        }
+        return awake;
+    }
+    std::vector<btCollisionObject*> awake;
+    bool awakeStale = true;
+};
+
 // A ray as the broadphase's tree walk tests it against a node's box.
 struct TreeRay {
     btVector3 from, inverse;
@@ -328,7 +384,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     CountingBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<SteppedWorld> dynamics;
 
     uint64_t nextSerial = 1;
     uint64_t roleVersion = 1;   // raised whenever a body or controller comes or goes
@@ -359,7 +415,7 @@ struct PhysicsWorld::Impl {
     std::set<PairKey> contactPairs;
 
     explicit Impl(World& w) : world(w) {
-        dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+        dynamics = std::make_unique<SteppedWorld>(&dispatcher, &broadphase, &solver, &config);
         dynamics->setGravity(btVector3(0, -9.81f, 0));
         // Fixed geometry is kept asleep and its bounds updated only when it moves.
         dynamics->setForceUpdateAllAabbs(false);

@@ -93,5 +93,20 @@ TEST_F(BodyTest, DestroyingABodyWhileItTouchesIsSafe) {
     EXPECT_NEAR(second.Object().Position().y, 0.5f, 0.05f);
 }
 
+// Catches a body that joins a world already running, or one that lost a body, left out of the
+// step's update of moving bounds: it would fall through the ground and through a zone unheard.
+TEST_F(BodyTest, BodiesMadeWhileTheWorldRunsLandAndPassThroughZones) {
+    Zone("Zone", {0, 3, 0}, {4, 1, 4});
+    RigidBody& first = Rock(world, {8, 0.5f, 0});
+    Step(10);
+    world.Destroy(first.Object());
+    Step(10);
+    RigidBody& late = Rock(world, {0, 6, 0});
+    Step(150);
+    EXPECT_EQ(Count("Zone enter Rock"), 1);
+    EXPECT_EQ(Count("Zone exit Rock"), 1);
+    EXPECT_NEAR(late.Object().Position().y, 0.5f, 0.05f);
+}
+
 }  // namespace
 }  // namespace bd::test
