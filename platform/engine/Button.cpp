@@ -17,8 +17,10 @@ void Button::Click() {
 }
 
 bool CanPress(const Button& button, std::string* why) {
-    auto refuse = [why](std::string reason) {
-        if (why) *why = std::move(reason);
+    // Asked of every button on screen each frame by the bot and the gamepad: the reason is only
+    // put into words for a caller that wants it, and nothing is listed on the way.
+    auto refuse = [why](const char* reason, const SceneObject* on = nullptr, const char* rest = "") {
+        if (why) *why = on ? reason + on->Path() + rest : std::string(reason);
         return false;
     };
     const SceneObject& self = button.Object();
@@ -27,14 +29,17 @@ bool CanPress(const Button& button, std::string* why) {
     if (!button.interactable) return refuse("the button is not interactable");
     bool underCanvas = false;
     for (const SceneObject* o = &self; o; o = o->Parent()) {
-        for (const Canvas* canvas : o->GetComponents<Canvas>()) {
+        for (const auto& c : o->Components()) {
+            if (!SceneObject::Is<Canvas>(*c)) continue;
             underCanvas = true;
-            if (!canvas->Enabled()) return refuse("the canvas on " + o->Path() + " is disabled");
+            if (!c->Enabled()) return refuse("the canvas on ", o, " is disabled");
         }
-        for (const CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-            if (!group->Enabled()) continue;
-            if (!group->interactable) return refuse("the canvas group on " + o->Path() + " is not interactable");
-            if (!group->blocksRaycasts) return refuse("the canvas group on " + o->Path() + " lets touches through");
+        for (const auto& c : o->Components()) {
+            if (!SceneObject::Is<CanvasGroup>(*c)) continue;
+            const auto& group = static_cast<const CanvasGroup&>(*c);
+            if (!group.Enabled()) continue;
+            if (!group.interactable) return refuse("the canvas group on ", o, " is not interactable");
+            if (!group.blocksRaycasts) return refuse("the canvas group on ", o, " lets touches through");
         }
     }
     if (!underCanvas) return refuse("there is no canvas above the button");

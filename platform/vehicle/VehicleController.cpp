@@ -47,11 +47,18 @@ struct VehicleController::Box {
 
     Vec3 Centre() const { return pivot + rotation * offset; }
     Vec3 Point(Vec3 fromCentre) const { return Centre() + rotation * fromCentre; }
-    // Heights of the casts across a face: just above a kerb it may drive over, and the middle.
-    std::vector<float> CastHeights(float stepHeight) const {
+    // Heights of the casts across a face: just above a kerb it may drive over, and the middle. Asked
+    // a few times every frame: two in place, no list.
+    struct Heights {
+        float at[2];
+        int count;
+        const float* begin() const { return at; }
+        const float* end() const { return at + count; }
+    };
+    Heights CastHeights(float stepHeight) const {
         float low = std::clamp(-half.y + stepHeight + 0.05f, -half.y + kSkin, half.y - kSkin);
-        if (std::fabs(low) < 0.05f) return {0.0f};
-        return {low, 0.0f};
+        if (std::fabs(low) < 0.05f) return {{0.0f, 0.0f}, 1};
+        return {{low, 0.0f}, 2};
     }
 };
 
