@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -198,14 +199,31 @@ struct CountingBroadphase final : btDbvtBroadphase {
     }
 };
 
+// The islands pass of each step over the objects that may move (see SteppedWorld), in the world's
+// order, each set as the library's own pass sets it. Static objects take no part in islands: that
+// pass only stamps them with "no island" and "no solver body" marks, which the solver reads as
+// "fixed" whether they are stamped or as made, and nothing else reads.
+struct AwakeIslands final : btSimulationIslandManager {
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* world) override;
+};
+
 // The library's world, walking only what may move where the library walks every object of the
 // world at each step. Fixed colliders (most of a level's objects) are static and asleep from the
-// moment they go in until they come out: their bounds are never brought up to date and they keep no
-// kinematic state, so leaving them out of those walks skips only what would skip them. The rest are
-// walked in the world's own order, each with the library's own test, and the list is taken again
-// whenever an object goes in or out (which also reorders the world's array).
+// moment they go in until they come out: their bounds are never brought up to date, they keep no
+// kinematic state and belong to no island, so leaving them out of those walks skips only what would
+// skip them. The rest are walked in the world's own order, each with the library's own test, and the
+// list is taken again whenever an object goes in or out (which also reorders the world's array).
 struct SteppedWorld final : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        // In place of the one the library made, and freed the way the library frees its own.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = new (btAlignedAlloc(sizeof(AwakeIslands), 16)) AwakeIslands();
+        m_ownsIslandManager = true;
+    }
 
     void addCollisionObject(btCollisionObject* o, int group, int mask) override {
         awakeStale = true;
@@ -253,6 +271,32 @@ struct SteppedWorld final : btDiscreteDynamicsWorld {
     std::vector<btCollisionObject*> awake;
     bool awakeStale = true;
 };
+
+void AwakeIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+    int index = 0;
+    for (btCollisionObject* o : static_cast<SteppedWorld*>(world)->Awake()) {
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+}
+
+void AwakeIslands::storeIslandActivationState(btCollisionWorld* world) {
+    int index = 0;
+    for (btCollisionObject* o : static_cast<SteppedWorld*>(world)->Awake()) {
+        if (!o->isStaticOrKinematicObject()) {
+            o->setIslandTag(getUnionFind().find(index));
+            getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();   // where it lies in the world's array
+            o->setCompanionId(-1);
+            ++index;
+        } else {
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+        }
+    }
+}
 
 // A ray as the broadphase's tree walk tests it against a node's box.
 struct TreeRay {
