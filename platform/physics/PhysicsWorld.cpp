@@ -765,7 +765,7 @@ struct PhysicsWorld::Impl {
             if (i + kAhead < n) __builtin_prefetch(watchedSettings[i + kAhead].collider);
             const WatchedSettings& w = watchedSettings[i];
             const Collider& c = *w.collider;
-            if (!(c.center == w.inputs.center && c.isTrigger == w.inputs.isTrigger && ShapeKeyOf(c, w.type) == w.inputs.key))
+            if (!(c.center == w.inputs.center && c.isTrigger == w.inputs.isTrigger && SameKey(c, w.kind, w.inputs.key)))
                 return false;
         }
         return true;
@@ -780,6 +780,23 @@ struct PhysicsWorld::Impl {
         return c.ShapeKey();
     }
     ShapeInputs Inputs(const Collider& c) const { return ShapeInputs{c.center, ShapeKeyOf(c, &c.Type()), c.isTrigger}; }
+    // ShapeKeyOf compared in place, by the index of the collider's type in colliderTypes (4: another
+    // type): the once-a-frame look makes it hundreds of times a frame, and a call each costs more
+    // than the compare.
+    int KindOf(const TypeInfo* t) const {
+        for (int i = 0; i < 4; ++i)
+            if (t == colliderTypes[i]) return i;
+        return 4;
+    }
+    static bool SameKey(const Collider& c, int kind, const Vec4Key& key) {
+        switch (kind) {
+            case 0: return static_cast<const BoxCollider&>(c).ShapeKey() == key;
+            case 1: return static_cast<const SphereCollider&>(c).ShapeKey() == key;
+            case 2: return static_cast<const CapsuleCollider&>(c).ShapeKey() == key;
+            case 3: return static_cast<const CharacterController&>(c).ShapeKey() == key;
+            default: return c.ShapeKey() == key;
+        }
+    }
     // The colliders in the library and their settings as the last full sync left them, side by side
     // for the once-a-frame look (a walk over the entries themselves reads a few times the memory),
     // in the order they lie in memory. Stale once a collider went in or out since. The look runs only
@@ -787,7 +804,7 @@ struct PhysicsWorld::Impl {
     // anything destroyed moves the epoch before it is freed.
     struct WatchedSettings {
         const Collider* collider;
-        const TypeInfo* type;
+        int kind;   // see KindOf
         ShapeInputs inputs;
     };
     std::vector<WatchedSettings> watchedSettings;
@@ -796,7 +813,7 @@ struct PhysicsWorld::Impl {
         watchedSettings.clear();
         for (auto& e : colliders)
             if (!e->dead && e->role != Role::Out)
-                if (const Collider* c = e->ref.Get()) watchedSettings.push_back({c, &c->Type(), e->inputs});
+                if (const Collider* c = e->ref.Get()) watchedSettings.push_back({c, KindOf(&c->Type()), e->inputs});
         std::sort(watchedSettings.begin(), watchedSettings.end(),
                   [](const WatchedSettings& a, const WatchedSettings& b) { return std::less<>()(a.collider, b.collider); });
         settingsStale = false;
