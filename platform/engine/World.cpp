@@ -80,6 +80,20 @@ size_t World::NextSystemSlot() {
     return next++;
 }
 
+WorldSystem* World::FindSystem(size_t slot, bool (*is)(WorldSystem*)) const {
+    if (slot >= systemCache_.size()) systemCache_.resize(slot + 1, {false, nullptr});
+    auto& [known, system] = systemCache_[slot];
+    if (!known) {
+        known = true;
+        for (auto& s : systems_)
+            if (is(s.get())) {
+                system = s.get();
+                break;
+            }
+    }
+    return system;
+}
+
 World& World::Current() {
     if (!current_) throw std::logic_error("no world");
     return *current_;

@@ -158,20 +158,12 @@ public:
         for (auto& r : out)
             if (SceneObject* o = r.Get()) o->moveQueued_ = false;
     }
-    // Looked up once per type and world: physics is asked for on every cast.
+    // Looked up once per type and world: physics is asked for on every cast, so the look once it is
+    // known is a few loads, and the search out of line.
     template <class T> T* GetSystem() const {
         const size_t slot = SystemSlot<T>();
-        if (slot >= systemCache_.size()) systemCache_.resize(slot + 1, {false, nullptr});
-        auto& [known, system] = systemCache_[slot];
-        if (!known) {
-            known = true;
-            for (auto& s : systems_)
-                if (dynamic_cast<T*>(s.get())) {
-                    system = s.get();
-                    break;
-                }
-        }
-        return static_cast<T*>(system);
+        if (slot < systemCache_.size() && systemCache_[slot].first) return static_cast<T*>(systemCache_[slot].second);
+        return static_cast<T*>(FindSystem(slot, [](WorldSystem* s) { return dynamic_cast<T*>(s) != nullptr; }));
     }
 
     // ---- log ----
@@ -202,6 +194,8 @@ private:
     friend class SceneObject;
     friend class Component;
     static size_t NextSystemSlot();
+    // The first system that `is` picks, remembered in its slot of systemCache_ (null when none does).
+    WorldSystem* FindSystem(size_t slot, bool (*is)(WorldSystem*)) const;
     template <class T> static size_t SystemSlot() {
         static const size_t slot = NextSystemSlot();
         return slot;
