@@ -364,6 +364,7 @@ struct ColliderEntry {
     uint64_t key = 0;                     // of the handle
     Ref<Collider> ref;
     bool isController = false;
+    int kind = 4;                         // of its type: see Impl::KindOf
     const void* owner = nullptr;          // the scene object, as an identity only
     Role role = Role::Out;
     bool trigger = false;
@@ -503,6 +504,7 @@ struct PhysicsWorld::Impl {
         e.key = key;
         e.ref = &c;
         e.isController = dynamic_cast<CharacterController*>(&c) != nullptr;
+        e.kind = KindOf(&c.Type());
         e.owner = &c.Object();
         colliderByKey[key] = &e;
         c.Object().WatchPose();
@@ -788,7 +790,11 @@ struct PhysicsWorld::Impl {
             if (t == colliderTypes[i]) return i;
         return 4;
     }
-    static bool SameKey(const Collider& c, int kind, const Vec4Key& key) {
+    // Inputs(c) == e.inputs, read in place.
+    static bool SameInputs(const Collider& c, const ColliderEntry& e) {
+        return c.center == e.inputs.center && c.isTrigger == e.inputs.isTrigger && SameKey(c, e.kind, e.inputs.key);
+    }
+    [[gnu::always_inline]] static bool SameKey(const Collider& c, int kind, const Vec4Key& key) {
         switch (kind) {
             case 0: return static_cast<const BoxCollider&>(c).ShapeKey() == key;
             case 1: return static_cast<const SphereCollider&>(c).ShapeKey() == key;
@@ -907,9 +913,8 @@ struct PhysicsWorld::Impl {
         if (role != e.role || bodySerial != e.body) return false;
         if (role == Role::Out) return true;
         uint64_t version = c.Object().PoseVersion();
-        ShapeInputs inputs = Inputs(c);
-        if (version == e.poseVersion && inputs == e.inputs) return true;
-        if (!(inputs == e.inputs)) return false;
+        if (!SameInputs(c, e)) return false;
+        if (version == e.poseVersion) return true;
         ColliderShape shape = c.WorldShape();
         e.SetExact(shape);
         if (role == Role::BodyPart) {
@@ -1420,7 +1425,7 @@ struct PhysicsWorld::Impl {
             // A part rides on its body, which the simulation moves: its volume as of the last sync
             // holds while its object's pose and its own settings are those it was taken at.
             const bool synced = e->exactValid && (e->role != Role::BodyPart ||
-                                                  (e->poseVersion == c->Object().PoseVersion() && Inputs(*c) == e->inputs));
+                                                  (e->poseVersion == c->Object().PoseVersion() && SameInputs(*c, *e)));
             bool met;
             if (synced) met = ExactRayHit(e->exact, e->exactInverse, origin, d, &t, &n);
             else {
