@@ -1,8 +1,10 @@
 #include "platform/vehicle/VehicleController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
@@ -46,7 +48,6 @@ struct VehicleController::Box {
     Vec3 half;
 
     Vec3 Centre() const { return pivot + rotation * offset; }
-    Vec3 Point(Vec3 fromCentre) const { return Centre() + rotation * fromCentre; }
     // Heights of the casts across a face: just above a kerb it may drive over, and the middle. Asked
     // a few times every frame: two in place, no list.
     struct Heights {
@@ -171,12 +172,19 @@ bool VehicleController::RotationClear(const Box& box) const {
     const Vec3& h = box.half;
     const Vec3 rim[] = {{h.x, 0, h.z}, {-h.x, 0, h.z}, {h.x, 0, -h.z}, {-h.x, 0, -h.z},
                         {0, 0, h.z},   {0, 0, -h.z},   {h.x, 0, 0},    {-h.x, 0, 0}};
-    Vec3 outs[std::size(rim)];   // a little beyond each rim point, the same at every height
-    for (size_t i = 0; i < std::size(rim); ++i) outs[i] = Vec3(Sign(rim[i].x), 0, Sign(rim[i].z)).Normalized() * (kSkin * 0.5f);
+    // A little beyond each rim point, the same at every height: the half sizes are never zero, so
+    // these follow from the rim's signs alone.
+    static const auto outs = [] {
+        const Vec3 signs[] = {{1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1}, {0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}};
+        std::array<Vec3, std::size(signs)> out;
+        for (size_t i = 0; i < std::size(signs); ++i) out[i] = signs[i].Normalized() * (kSkin * 0.5f);
+        return out;
+    }();
+    static_assert(std::size(rim) == std::tuple_size_v<decltype(outs)>);
     for (float y : box.CastHeights(stepHeight))
         for (size_t i = 0; i < std::size(rim); ++i) {
             const Vec3 r = rim[i];
-            Vec3 to = box.Point(Vec3(r.x, y, r.z) + outs[i]);
+            Vec3 to = from + box.rotation * (Vec3(r.x, y, r.z) + outs[i]);
             Vec3 d = to - from;
             RaycastHit hit;
             if (Cast(from, d.Normalized(), d.Magnitude(), hit) && hit.normal.y < cosLimit) return false;
@@ -195,10 +203,11 @@ float VehicleController::ClearDistance(const Box& box, float move, RaycastHit* n
     float width = 2 * box.half.x;   // corner to corner: its own box is never what a cast reports
     int across = std::max(2, int(std::ceil(width / kRaySpacing)) + 1);
     // Casts start inside the box, at its middle, so that they never begin inside what they look for.
+    const Vec3 centre = box.Centre();   // once for all the casts
     for (float y : box.CastHeights(stepHeight))
         for (int i = 0; i < across; ++i) {
             float x = -width / 2 + width * float(i) / float(across - 1);
-            Vec3 origin = box.Point({x, y, 0});
+            Vec3 origin = centre + box.rotation * Vec3{x, y, 0};
             RaycastHit hit;
             if (!Cast(origin, dir, box.half.z + need + kSkin, hit)) continue;
             if (hit.normal.y >= cosLimit) continue;   // a slope to drive up: the ground check lifts it
