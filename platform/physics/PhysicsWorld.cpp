@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -767,11 +768,72 @@ struct PhysicsWorld::Impl {
             if (i + kAhead < n) __builtin_prefetch(watchedSettings[i + kAhead].collider);
             const WatchedSettings& w = watchedSettings[i];
             const Collider& c = *w.collider;
+            // The same bytes as at the sync mean the same numbers, unless one is not a number: then,
+            // and wherever a byte differs, the numbers themselves are compared.
+            if (!w.exactOnly && w.bytes.Same(c)) continue;
             if (!(c.center == w.inputs.center && c.isTrigger == w.inputs.isTrigger && SameKey(c, w.kind, w.inputs.key)))
                 return false;
         }
         return true;
     }
+    // A collider's settings as raw bytes: its centre with the trigger flag, and its own size settings
+    // (at most 12 bytes, read as 8 and the last 4). Four loads and compares where the numbers take a
+    // dozen compares and a switch.
+    struct SettingsBytes {
+        const unsigned char* size8 = nullptr;   // the first 8 size bytes (for a 4-byte size: the centre's)
+        const unsigned char* size4 = nullptr;   // the last 4
+        uint64_t centre = 0, rest = 0, sizeFirst = 0;
+        uint32_t sizeLast = 0;
+        // The centre's z and the flag after it; what follows them is not a setting.
+        static constexpr uint64_t kRestMask = 0xFF'FFFF'FFFFull;
+        static uint64_t Load8(const void* p) {
+            uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+        static uint32_t Load4(const void* p) {
+            uint32_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+        static const unsigned char* At(const void* p) { return static_cast<const unsigned char*>(p); }
+        bool Same(const Collider& c) const {
+            return ((Load8(&c.center) ^ centre) | ((Load8(&c.center.z) ^ rest) & kRestMask) | (Load8(size8) ^ sizeFirst) |
+                    (Load4(size4) ^ sizeLast)) == 0;
+        }
+        // False when a collider of this kind does not lie as read above.
+        bool Take(const Collider& c, int kind) {
+            const unsigned char* base = At(&c);
+            const unsigned char* centreAt = At(&c.center);
+            if (At(&c.isTrigger) != centreAt + 12 || centreAt + 16 > base + sizeof(Collider)) return false;
+            const unsigned char* first = nullptr;
+            size_t length = 0;
+            switch (kind) {
+                case 0: first = At(&static_cast<const BoxCollider&>(c).size), length = 12; break;
+                case 1: first = At(&static_cast<const SphereCollider&>(c).radius), length = 4; break;
+                case 2: {
+                    const auto& k = static_cast<const CapsuleCollider&>(c);
+                    if (At(&k.height) != At(&k.radius) + 4 || At(&k.direction) != At(&k.radius) + 8) return false;
+                    first = At(&k.radius), length = 12;
+                    break;
+                }
+                case 3: {
+                    const auto& k = static_cast<const CharacterController&>(c);
+                    if (At(&k.height) != At(&k.radius) + 4) return false;
+                    first = At(&k.radius), length = 8;
+                    break;
+                }
+                default: return false;
+            }
+            size8 = length >= 8 ? first : centreAt;
+            size4 = first + length - 4;
+            centre = Load8(centreAt);
+            rest = Load8(&c.center.z);
+            sizeFirst = Load8(size8);
+            sizeLast = Load4(size4);
+            return true;
+        }
+    };
     // Collider::ShapeKey without the call through the table: the look reads hundreds a frame, and
     // every ray asks it of the body parts it meets.
     Vec4Key ShapeKeyOf(const Collider& c, const TypeInfo* t) const {
@@ -812,6 +874,8 @@ struct PhysicsWorld::Impl {
         const Collider* collider;
         int kind;   // see KindOf
         ShapeInputs inputs;
+        SettingsBytes bytes;     // as the sync left them
+        bool exactOnly = false;  // one of them is not a number, or the bytes could not be taken
     };
     std::vector<WatchedSettings> watchedSettings;
     bool settingsStale = true;
@@ -819,7 +883,15 @@ struct PhysicsWorld::Impl {
         watchedSettings.clear();
         for (auto& e : colliders)
             if (!e->dead && e->role != Role::Out)
-                if (const Collider* c = e->ref.Get()) watchedSettings.push_back({c, KindOf(&c->Type()), e->inputs});
+                if (const Collider* c = e->ref.Get()) {
+                    WatchedSettings w{c, KindOf(&c->Type()), e->inputs, {}, false};
+                    const ShapeInputs& in = e->inputs;
+                    const bool numbers = !std::isnan(in.center.x) && !std::isnan(in.center.y) && !std::isnan(in.center.z) &&
+                                         !std::isnan(in.key.a) && !std::isnan(in.key.b) && !std::isnan(in.key.c) &&
+                                         !std::isnan(in.key.d);
+                    w.exactOnly = !numbers || !w.bytes.Take(*c, w.kind);
+                    watchedSettings.push_back(w);
+                }
         std::sort(watchedSettings.begin(), watchedSettings.end(),
                   [](const WatchedSettings& a, const WatchedSettings& b) { return std::less<>()(a.collider, b.collider); });
         settingsStale = false;

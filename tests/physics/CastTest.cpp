@@ -153,23 +153,36 @@ TEST_F(CastTest, SwitchedOffOrMovedCollidersCountAtOnce) {
 
 // A collider's own settings written straight into its fields (no call tells the physics) count
 // from the next frame's first cast, every time they change, and the ones of a collider that came
-// in later too.
+// in later too: each part of the centre, of the size and the trigger flag, one at a time.
 TEST_F(CastTest, ResizedCollidersCountFromTheNextFrame) {
     auto& wall = *world.Find("Wall")->GetComponent<BoxCollider>();
     auto& late = Box("Late", {0, 1, -8}, {1, 1, 1}).AddComponent<SphereCollider>();   // a second volume on it
     late.radius = 0.1f;
     const struct {
-        float wallDepth, lateRadius;
-        float ahead, behind;   // distances along +Z and -Z from (0, 1, 0)
-    } steps[] = {{1, 0.1f, 4.5f, 7.5f}, {3, 0.1f, 3.5f, 7.5f}, {3, 2, 3.5f, 6}, {0.5f, 2, 4.75f, 6}};
+        Vec3 wallCentre, wallSize;
+        bool wallTrigger;
+        float lateRadius;
+        float ahead, behind;   // distances along +Z and -Z from (0, 1, 0); 0: nothing there
+    } steps[] = {{{}, {4, 4, 1}, false, 0.1f, 4.5f, 7.5f},       {{}, {4, 4, 3}, false, 0.1f, 3.5f, 7.5f},
+                 {{}, {4, 4, 3}, false, 2, 3.5f, 6},             {{}, {4, 4, 0.5f}, false, 2, 4.75f, 6},
+                 {{0, 0, 1}, {4, 4, 0.5f}, false, 2, 5.75f, 6},  {{1, 0, 1}, {4, 4, 0.5f}, false, 2, 5.75f, 6},
+                 {{1, 0, 1}, {1, 4, 0.5f}, false, 2, 0, 6},      {{0, 0, 1}, {4, 4, 0.5f}, false, 2, 5.75f, 6},
+                 {{0, 3, 1}, {4, 4, 0.5f}, false, 2, 0, 6},      {{0, 0, 1}, {4, 0.5f, 0.5f}, false, 2, 0, 6},
+                 {{0, 0, 1}, {4, 4, 0.5f}, true, 2, 0, 6},       {{0, 0, 1}, {4, 4, 0.5f}, false, 2, 5.75f, 6}};
     for (const auto& st : steps) {
-        SCOPED_TRACE(testing::Message() << "wall depth " << st.wallDepth << ", sphere radius " << st.lateRadius);
-        wall.size.z = st.wallDepth;
+        SCOPED_TRACE(testing::Message() << "wall centre " << st.wallCentre.x << " " << st.wallCentre.y << " " << st.wallCentre.z
+                                        << ", size " << st.wallSize.x << " " << st.wallSize.y << " " << st.wallSize.z
+                                        << (st.wallTrigger ? ", a trigger" : "") << ", sphere radius " << st.lateRadius);
+        wall.center = st.wallCentre;
+        wall.size = st.wallSize;
+        wall.isTrigger = st.wallTrigger;
         late.radius = st.lateRadius;
         Step();
         RaycastHit hit;
-        ASSERT_TRUE(Raycast(world, {0, 1, 0}, {0, 0, 1}, 20, &hit));
-        EXPECT_NEAR(hit.distance, st.ahead, 1e-3f);
+        ASSERT_EQ(Raycast(world, {0, 1, 0}, {0, 0, 1}, 20, &hit), st.ahead > 0);
+        if (st.ahead > 0) {
+            EXPECT_NEAR(hit.distance, st.ahead, 1e-3f);
+        }
         ASSERT_TRUE(Raycast(world, {0, 1, 0}, {0, 0, -1}, 20, &hit));
         EXPECT_NEAR(hit.distance, st.behind, 1e-3f);
     }
