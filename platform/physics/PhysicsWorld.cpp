@@ -853,7 +853,7 @@ struct PhysicsWorld::Impl {
         return 4;
     }
     // Inputs(c) == e.inputs, read in place.
-    static bool SameInputs(const Collider& c, const ColliderEntry& e) {
+    [[gnu::always_inline]] static bool SameInputs(const Collider& c, const ColliderEntry& e) {
         return c.center == e.inputs.center && c.isTrigger == e.inputs.isTrigger && SameKey(c, e.kind, e.inputs.key);
     }
     [[gnu::always_inline]] static bool SameKey(const Collider& c, int kind, const Vec4Key& key) {
