@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsQueries.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/World.h"
@@ -44,13 +45,20 @@ std::vector<ColliderShape> CollectStaticShapes(World& world) {
     // Depth first, each object before its children, in scene order; without a call or a list per
     // object, as the bot looks at every object of the level once a second of play.
     std::vector<const SceneObject*> open(world.Roots().rbegin(), world.Roots().rend());
+    // Both classes are final: a component is one exactly when its type is theirs.
+    static_assert(std::is_final_v<RigidBody> && std::is_final_v<CharacterController>);
+    const TypeInfo* body = &TypeInfoFor<RigidBody>();
+    const TypeInfo* controller = &TypeInfoFor<CharacterController>();
     while (!open.empty()) {
         const SceneObject& o = *open.back();
         open.pop_back();
         if (!o.ActiveInHierarchy() || o.IsDestroyRequested()) continue;
         bool fixed = true;
         for (const auto& c : o.Components())
-            if (SceneObject::Is<RigidBody>(*c) || SceneObject::Is<CharacterController>(*c)) fixed = false;
+            if (const TypeInfo* t = &c->Type(); t == body || t == controller) {
+                fixed = false;
+                break;
+            }
         if (fixed)
             for (const auto& c : o.Components())
                 if (SceneObject::Is<Collider>(*c))
