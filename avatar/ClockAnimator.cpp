@@ -1,6 +1,8 @@
 #include "avatar/ClockAnimator.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/clock/Clock.h"
@@ -13,12 +15,18 @@ namespace bd {
 // hand's large totals keep their precision in the float rotation. The direction a positive angle
 // turns is the clock model's business.
 void ClockAnimator::SetHand(SceneObject& hand, double degrees, Shown& shown) {
-    const float angle = static_cast<float>(std::fmod(degrees, 360.0));
+    // The total of the last turn, bit for bit, has the same remainder: most frames, at many frames a
+    // millisecond, it is not worked out again.
+    const bool sameTotal = shown.hand == &hand && std::bit_cast<uint64_t>(shown.total) == std::bit_cast<uint64_t>(degrees);
+    const float angle = sameTotal ? shown.degrees : static_cast<float>(std::fmod(degrees, 360.0));
     // Unchanged since the last turn, by this clock and by anyone else: nothing to do.
     const Quat now = hand.LocalRotation();
-    if (shown.hand == &hand && shown.degrees == angle && std::memcmp(&now, &shown.rotation, sizeof now) == 0) return;
+    if (shown.hand == &hand && shown.degrees == angle && std::memcmp(&now, &shown.rotation, sizeof now) == 0) {
+        if (std::bit_cast<uint32_t>(angle) == std::bit_cast<uint32_t>(shown.degrees)) shown.total = degrees;
+        return;
+    }
     hand.SetLocalRotation(Quat::Euler(0, 0, angle));
-    shown = {&hand, angle, hand.LocalRotation()};
+    shown = {&hand, angle, hand.LocalRotation(), degrees};
 }
 
 void ClockAnimator::OnFrame() {

@@ -25,6 +25,7 @@ private:
         const SceneObject* hand = nullptr;
         float degrees = 0;
         Quat rotation;
+        double total = 0;   // what `degrees` is the remainder of
     };
     Shown shown_[3];
     void SetHand(SceneObject& hand, double degrees, Shown& shown);
