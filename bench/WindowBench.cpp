@@ -5,7 +5,7 @@
 // own time per frame (scripts, runtime, physics) and the frame's ratio to the clear-only frame (the
 // clear-only benchmark runs first). Last, the time from opening the window to the first frame drawn.
 // The menu idles as a player leaves it (no key held, the device's clock running); in the levels the
-// mother walks.
+// mother walks (until a paused view stops her).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -53,7 +53,7 @@ bool EnsureDisplay(benchmark::State& state) {
 }
 
 // How a view is set up once its scene is loaded.
-enum class View { None, Fixture, Menu, Level1, Market };
+enum class View { None, Fixture, Menu, Level1, Level1Paused, Market };
 
 void PressIfThere(World& w, const std::string& path) {
     if (SceneObject* o = w.FindPath(path))
@@ -83,10 +83,10 @@ std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View v
     if (view == View::None) return w;
     auto content = JsonContent::Open(view == View::Fixture ? kFixtures : kContent);
     w->SetSceneSource(content);
-    if (view == View::Level1) w->Settings().SetInt("SelectedLevel", 0);
+    if (view == View::Level1 || view == View::Level1Paused) w->Settings().SetInt("SelectedLevel", 0);
     if (view == View::Market) w->Settings().SetInt("SelectedLevel", 3);
     w->LoadSceneNow(content->SceneIndex(scene));
-    if (view == View::Level1 || view == View::Market) {
+    if (view == View::Level1 || view == View::Level1Paused || view == View::Market) {
         for (int i = 0; i < 3; ++i) w->Tick(1 / 60.f);
         PressIfThere(*w, "Canvas/Objectives/OK");   // "Let's go": the clock runs
         if (view == View::Market) {
@@ -111,7 +111,9 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene, 
     auto& window = static_cast<WindowBackend&>(w->GetBackend());
     if (view != View::Menu) w->GetInput().Press(Key::W);   // the mother walks: physics and scripts have work every frame
     // Text and shader caches warm; in the levels the follow camera settles behind the mother.
-    for (int i = 0; i < (view == View::Level1 || view == View::Market ? 60 : 10); ++i) w->Tick(1 / 60.f);
+    bool level = view == View::Level1 || view == View::Level1Paused || view == View::Market;
+    for (int i = 0; i < (level ? 60 : 10); ++i) w->Tick(1 / 60.f);
+    if (view == View::Level1Paused) PressIfThere(*w, "Canvas/PauseButton");   // she stops mid-stride under the pause panel
     int renderers = 0;
     for (MeshRenderer* r : w->FindObjectsOfType<MeshRenderer>()) renderers += r->Enabled();
     // A view that draws nothing would time a bare clear and pass for a fast one.
@@ -165,6 +167,9 @@ void BM_WindowLevel1AllShaded(benchmark::State& state) { Run(state, false, View:
 void BM_WindowMarketAllShaded(benchmark::State& state) { Run(state, false, View::Market, "GamePlay", {false, true}); }
 // The menu drawn every frame, to see what showing the kept picture saves.
 void BM_WindowMainMenuNotKept(benchmark::State& state) { Run(state, false, View::Menu, "MainMenu", {true, false}); }
+// A paused level: the house clock's second hand follows the device's clock to the millisecond, so
+// the picture changes every frame and is drawn every frame.
+void BM_WindowLevel1Paused(benchmark::State& state) { Run(state, false, View::Level1Paused, "GamePlay"); }
 void BM_WindowFixtureLevel(benchmark::State& state) { Run(state, false, View::Fixture, "Level"); }
 void BM_WindowFixtureMenu(benchmark::State& state) { Run(state, false, View::Fixture, "Menu"); }
 
@@ -200,6 +205,7 @@ BENCHMARK(BM_WindowMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 BENCHMARK(BM_WindowLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_WindowMarket)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_WindowMainMenuNotKept)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_WindowLevel1Paused)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_WindowMainMenuAllShaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_WindowLevel1AllShaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_WindowMarketAllShaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
