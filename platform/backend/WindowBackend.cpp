@@ -377,8 +377,9 @@ struct WindowBackend::Impl {
     // Whether a picture drawn off screen can match the window's to the pixel, and in which depth
     // format: the window's colour is 8 bits a channel, and the clip origin can be put at the top.
     bool CanKeepPictures() {
-        bool clipControl = options.gles ? epoxy_has_gl_extension("GL_EXT_clip_control") && epoxy_has_gl_extension("GL_EXT_texture_format_BGRA8888")
-                                        : epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+        bool clipControl = options.gles
+                               ? epoxy_has_gl_extension("GL_EXT_clip_control") && epoxy_has_gl_extension("GL_EXT_texture_format_BGRA8888")
+                               : epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
         if (!clipControl) return false;
         GLint bits[3] = {0, 0, 0}, depth = 0, stencil = 0, depthType = 0;
         GLenum colour = options.gles ? GL_BACK : GL_BACK_LEFT;
@@ -401,6 +402,7 @@ struct WindowBackend::Impl {
     // The off-screen target at the window's size; false when it cannot be made.
     bool KeptTarget() {
         if (kept.fbo && kept.width == drawW && kept.height == drawH) return true;
+        if (drawW <= 0 || drawH <= 0) return false;
         DropKept();
         kept.width = drawW, kept.height = drawH;
         glGenTextures(1, &kept.color);
