@@ -1,5 +1,6 @@
 #include "platform/engine/SceneLoader.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/engine/Audio.h"
@@ -42,14 +44,35 @@ struct Where {
         k.reserve(pointer.size() + 1 + key.size());
         k += pointer;
         k += '/';
-        for (char c : key) {
-            if (c == '~') k += "~0";
-            else if (c == '/') k += "~1";
-            else k += c;
+        if (key.find_first_of("~/") == std::string::npos) {
+            k += key;
+        } else {
+            for (char c : key) {
+                if (c == '~') k += "~0";
+                else if (c == '/') k += "~1";
+                else k += c;
+            }
         }
         return Where{file, std::move(k)};
     }
     Where At(size_t i) const { return Where{file, pointer + "/" + std::to_string(i)}; }
+};
+
+// A place below a Where, spelled out only when a problem is reported there: nearly every value is
+// fine, and a field's list of hundreds of entries would otherwise build a pointer for each.
+struct Place {
+    const Where* base = nullptr;        // the start of the chain
+    const Place* up = nullptr;          // or the place this one is inside
+    const std::string* key = nullptr;   // with a key, else an index
+    size_t index = 0;
+    Place(const Where& w) : base(&w) {}
+    Place(const Place& parent, const std::string& k) : up(&parent), key(&k) {}
+    Place(const Place& parent, size_t i) : up(&parent), index(i) {}
+    Where Spell() const {
+        if (!up) return *base;
+        Where w = up->Spell();
+        return key ? w.At(*key) : w.At(index);
+    }
 };
 
 // At most `cap` bytes of `s`, cut on a UTF-8 character boundary, with "..." when cut: problem lines
@@ -66,6 +89,7 @@ struct ProblemList {
     void Add(const Where& w, const std::string& what) {
         list.push_back(Clip(w.file ? *w.file : std::string(), 200) + ": " + (w.pointer.empty() ? "/" : Clip(w.pointer, 300)) + ": " + Clip(what, 400));
     }
+    void Add(const Place& at, const std::string& what) { Add(at.Spell(), what); }
 };
 
 // Nesting deeper than this is refused before parsing: no scene needs it, and every walk over the
@@ -81,24 +105,30 @@ constexpr double kMaxCoordinate = 1e6;
 
 // Where the JSON text nests deeper than the caps, as a problem text; empty when it does not.
 std::string NestingProblem(const std::string& text) {
+    // Runs between the characters that matter are skipped in tight loops: a scene file is mostly
+    // indentation and quoted names.
+    static const auto kMatters = [] {
+        std::array<bool, 256> t{};
+        for (unsigned char c : std::string_view("\"{}[]")) t[c] = true;
+        return t;
+    }();
     int objects = 0, arrays = 0;
     std::vector<char> open;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
+    const char* s = text.data();
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        while (i < n && !kMatters[static_cast<unsigned char>(s[i])]) ++i;
+        if (i == n) break;
+        const char c = s[i];
         if (c == '"') {
-            inString = true;
+            for (++i; i < n && s[i] != '"'; ++i)
+                if (s[i] == '\\') ++i;
         } else if (c == '{' || c == '[') {
             open.push_back(c);
             if ((c == '{' ? ++objects : ++arrays) > (c == '{' ? kMaxObjectNesting : kMaxArrayNesting))
                 return std::string("nested deeper than ") + std::to_string(kMaxObjectNesting) + " objects or " +
                        std::to_string(kMaxArrayNesting) + " lists (at byte " + std::to_string(i) + ")";
-        } else if ((c == '}' || c == ']') && !open.empty()) {
+        } else if (!open.empty()) {
             --(open.back() == '{' ? objects : arrays);
             open.pop_back();
         }
@@ -184,7 +214,11 @@ bool ReadColor(const json& v, Color* c) {
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
         for (size_t i = 1; i < s.size(); ++i)
             if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-        auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+        auto digit = [&](size_t at) {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[at])));
+            return c <= '9' ? c - '0' : c - 'a' + 10;
+        };
+        auto byte = [&](size_t at) { return static_cast<float>(digit(at) * 16 + digit(at + 1)) / 255.0f; };
         *c = Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         return true;
     }
@@ -211,24 +245,13 @@ struct Resolver {
     virtual RefBase Object(const void* node) = 0;
 };
 
-std::vector<std::string> SplitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : path) {
-        if (c == '/') {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    parts.push_back(cur);
-    return parts;
-}
-
 // The first root of each name: a path's first step is found without going through every root.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 template <class N>
-using RootIndex = std::unordered_map<std::string, const N*>;
+using RootIndex = std::unordered_map<std::string, const N*, NameHash, std::equal_to<>>;
 
 template <class N, class Name>
 RootIndex<N> IndexRoots(const std::vector<const N*>& roots, Name name) {
@@ -237,44 +260,53 @@ RootIndex<N> IndexRoots(const std::vector<const N*>& roots, Name name) {
     return index;
 }
 
-// Walks a path over any tree with parent(), children() and name().
-template <class N, class Parent, class Children, class Name>
-const N* Walk(const N* from, const RootIndex<N>& roots, const std::string& path, Parent parent,
-              Children children, Name name) {
+template <class N>
+const N* FindRoot(const RootIndex<N>& roots, std::string_view name) {
+    auto r = roots.find(name);
+    return r == roots.end() ? nullptr : r->second;
+}
+
+// Walks a path over any tree with parent() and child(node, name), step by step over the text.
+template <class N, class Parent, class Child>
+const N* Walk(const N* from, const RootIndex<N>& roots, const std::string& path, Parent parent, Child child) {
     if (path.empty()) return nullptr;
-    auto parts = SplitPath(path);
+    const std::string_view all(path);
+    size_t start = 0;
+    std::string_view p;
+    bool last = false;
+    auto step = [&] {   // the next part between slashes; false past the end
+        if (start > all.size()) return false;
+        const size_t slash = all.find('/', start);
+        const size_t end = slash == std::string_view::npos ? all.size() : slash;
+        p = all.substr(start, end - start);
+        last = slash == std::string_view::npos;
+        start = end + 1;
+        return true;
+    };
     const N* at = nullptr;
-    size_t i = 0;
-    if (parts[0] == "." || parts[0] == "..") {
-        at = from;
-    } else {
-        auto r = roots.find(parts[0]);
-        at = r == roots.end() ? nullptr : r->second;
-        i = 1;
-    }
     bool atRoots = false;   // ".." from a root object: the scene's top level, where its siblings are
-    for (; (at || atRoots) && i < parts.size(); ++i) {
-        const std::string& p = parts[i];
-        if (p == "." || (p.empty() && i + 1 == parts.size())) continue;
+    for (bool first = true; step(); first = false) {
+        if (first) {
+            if (p != "." && p != "..") {
+                at = FindRoot(roots, p);
+                continue;
+            }
+            at = from;   // and the step itself is taken below
+        }
+        if (!at && !atRoots) break;
+        if (p == "." || (p.empty() && last)) continue;
         if (p == "..") {
             if (atRoots) return nullptr;
             at = parent(at);
             atRoots = at == nullptr;
             continue;
         }
-        const N* next = nullptr;
         if (atRoots) {
-            auto r = roots.find(p);
-            next = r == roots.end() ? nullptr : r->second;
+            at = FindRoot(roots, p);
             atRoots = false;
         } else {
-            for (const N* c : children(at))
-                if (name(c) == p) {
-                    next = c;
-                    break;
-                }
+            at = child(at, p);
         }
-        at = next;
     }
     return atRoots ? nullptr : at;
 }
@@ -313,14 +345,17 @@ public:
         const DefNode* f = static_cast<const DefNode*>(from);
         const DefNode* n = Walk<DefNode>(
             f, roots_, path, [](const DefNode* d) { return d->parent; },
-            [](const DefNode* d) -> const std::vector<const DefNode*>& { return d->children; },
-            [](const DefNode* d) -> const std::string& { return d->def->name; });
+            [](const DefNode* d, std::string_view name) -> const DefNode* {
+                for (const DefNode* c : d->children)
+                    if (c->def->name == name) return c;
+                return nullptr;
+            });
         if (n) return n;
         // Objects kept from earlier scenes can be named too; they are checked when the scene is built.
-        auto parts = SplitPath(path);
-        if (world_ && parts[0] != "." && parts[0] != "..")
+        const std::string_view first = std::string_view(path).substr(0, path.find('/'));
+        if (world_ && first != "." && first != "..")
             for (SceneObject* r : world_->Roots())
-                if (r->Name() == parts[0]) return &kKept;
+                if (r->Name() == first) return &kKept;
         return nullptr;
     }
     RefBase Component(const void* node, const std::function<bool(const bd::Component&)>& fits, bool* found) override {
@@ -364,13 +399,11 @@ public:
     const void* Find(const void* from, const std::string& path) override {
         return Walk<SceneObject>(
             static_cast<const SceneObject*>(from), roots_, path, [](const SceneObject* o) -> const SceneObject* { return o->Parent(); },
-            [](const SceneObject* o) {
-                std::vector<const SceneObject*> out;
-                for (SceneObject* c : o->Children())
-                    if (!c->IsDestroyRequested()) out.push_back(c);
-                return out;
-            },
-            [](const SceneObject* o) -> const std::string& { return o->Name(); });
+            [](const SceneObject* o, std::string_view name) -> const SceneObject* {
+                for (const SceneObject* c : o->Children())
+                    if (!c->IsDestroyRequested() && c->Name() == name) return c;
+                return nullptr;
+            });
     }
     RefBase Component(const void* node, const std::function<bool(const bd::Component&)>& fits, bool* found) override {
         for (auto& c : static_cast<const SceneObject*>(node)->Components())
@@ -463,7 +496,7 @@ bool ParseCall(Resolver& r, const void* from, const std::string& text, Call* out
 }
 
 // Checks (address == nullptr) or writes one field value.
-void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, void* address, const Where& w,
+void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, void* address, const Place& w,
            ProblemList& p) {
     auto expect = [&](const std::string& what) { p.Add(w, "expected " + what + ", got " + Describe(v)); };
     switch (f.kind) {
@@ -489,7 +522,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             return;
         case FieldKind::String:
             if (!v.is_string()) return expect("a text");
-            if (address) *static_cast<std::string*>(address) = v.get<std::string>();
+            if (address) *static_cast<std::string*>(address) = v.get_ref<const std::string&>();
             return;
         case FieldKind::Vec2: {
             float a[2];
@@ -514,7 +547,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             bool isBool = f.kind == FieldKind::BoolMap;
             if (!v.is_object()) return expect(isBool ? "an object of true/false values" : "an object of numbers");
             for (auto& [k, e] : v.items())
-                if (isBool ? !e.is_boolean() : !FiniteFloat(e)) return p.Add(w.At(k), isBool ? "expected true or false" : "expected a number");
+                if (isBool ? !e.is_boolean() : !FiniteFloat(e)) return p.Add(Place(w, k), isBool ? "expected true or false" : "expected a number");
             if (!address) return;
             if (isBool) {
                 auto& m = *static_cast<std::map<std::string, bool>*>(address);
@@ -535,15 +568,16 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
                 return;
             }
             if (!v.is_string()) return expect(isObject ? "a path to an object, or null" : "a path to an object with " + f.refTypeName + ", or null");
-            const void* node = r.Find(from, v.get<std::string>());
-            if (!node) return p.Add(w, "no object at \"" + v.get<std::string>() + "\"");
+            const std::string& path = v.get_ref<const std::string&>();
+            const void* node = r.Find(from, path);
+            if (!node) return p.Add(w, "no object at \"" + path + "\"");
             RefBase target;
             if (isObject) {
                 target = r.Object(node);
             } else {
                 bool found = false;
                 target = r.Component(node, [&f](const bd::Component& c) { return f.accepts(&c); }, &found);
-                if (!found) return p.Add(w, "\"" + v.get<std::string>() + "\" has no " + f.refTypeName);
+                if (!found) return p.Add(w, "\"" + path + "\" has no " + f.refTypeName);
             }
             if (address) *static_cast<RefBase*>(address) = target;
             return;
@@ -552,7 +586,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             if (!v.is_string()) return expect("a wiring \"Object/Component.Method(argument)\"");
             Call c;
             std::string why;
-            if (!ParseCall(r, from, v.get<std::string>(), &c, &why)) return p.Add(w, why);
+            if (!ParseCall(r, from, v.get_ref<const std::string&>(), &c, &why)) return p.Add(w, why);
             if (address) *static_cast<Call*>(address) = c;
             return;
         }
@@ -564,10 +598,10 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
                 for (auto& sf : s->fields)
                     if (sf.name == k) sub = &sf;
                 if (!sub) {
-                    p.Add(w.At(k), "unknown field " + k + " of " + s->name);
+                    p.Add(Place(w, k), "unknown field " + k + " of " + s->name);
                     continue;
                 }
-                Apply(r, from, *sub, e, address ? sub->address(address) : nullptr, w.At(k), p);
+                Apply(r, from, *sub, e, address ? sub->address(address) : nullptr, Place(w, k), p);
             }
             return;
         }
@@ -576,7 +610,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             if (v.size() > kMaxObjects) return p.Add(w, "expected at most " + std::to_string(kMaxObjects) + " entries");
             if (address) f.listResize(address, v.size());
             for (size_t i = 0; i < v.size(); ++i)
-                Apply(r, from, *f.element, v[i], address ? f.listAt(address, i) : nullptr, w.At(i), p);
+                Apply(r, from, *f.element, v[i], address ? f.listAt(address, i) : nullptr, Place(w, i), p);
             return;
         }
     }
@@ -756,12 +790,12 @@ struct JsonContent::Impl {
             // Most keys are fine: their place is spelled out only for a problem or a list below.
             auto at = [&] { return w.At(key); };
             if (key == "name") {
-                if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find('/') != std::string::npos)
+                if (!v.is_string() || v.get_ref<const std::string&>().empty() || v.get_ref<const std::string&>().find('/') != std::string::npos)
                     p.Add(at(), "expected a name without \"/\"");
-                else out.name = v.get<std::string>(), out.named = true;
+                else out.name = v.get_ref<const std::string&>(), out.named = true;
             } else if (key == "tag") {
                 if (!v.is_string()) p.Add(at(), "expected a text");
-                else out.tag = v.get<std::string>();
+                else out.tag = v.get_ref<const std::string&>();
             } else if (key == "active") {
                 if (!v.is_boolean()) p.Add(at(), "expected true or false");
                 else out.active = v.get<bool>();
@@ -794,7 +828,7 @@ struct JsonContent::Impl {
                     const json& c = v[i];
                     auto existing = byName.end();
                     if (merge && c.is_object() && c.contains("name") && c["name"].is_string() && !c.contains("template"))
-                        existing = byName.find(c["name"].get<std::string>());
+                        existing = byName.find(c["name"].get_ref<const std::string&>());
                     if (existing != byName.end()) {
                         ParseObject(c, list.At(i), out.children[existing->second], true, p, stack);
                     } else {
@@ -815,8 +849,8 @@ struct JsonContent::Impl {
         if (!c.is_object()) return p.Add(w, "expected a component object");
         auto t = c.find("component");
         if (t == c.end() || !t->is_string()) return p.Add(w, "expected \"component\": the component's type name");
-        const TypeInfo* type = FindType(t->get<std::string>());
-        if (!type) return p.Add(w.At("component"), "unknown component " + t->get<std::string>());
+        const TypeInfo* type = FindType(t->get_ref<const std::string&>());
+        if (!type) return p.Add(w.At("component"), "unknown component " + t->get_ref<const std::string&>());
         // Overrides name the n-th component of a type in order; one beyond those is added.
         CompDef* target = nullptr;
         if (merge) {

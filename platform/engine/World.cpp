@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/engine/SettingsStore.h"
 
@@ -556,18 +555,22 @@ void World::RunDestruction() {
 void World::DestroyNow(const std::vector<RefBase>& roots) {
     // The whole batch (a scene being unloaded, or this frame's destroys) gets its disable hooks,
     // then its destroy hooks, and only then is anything freed: a hook may still reach any object
-    // of the batch, as it could while the scene was running.
+    // of the batch, as it could while the scene was running. Objects of the batch carry a mark, so
+    // a scene's thousands of objects and components need no set to look them up in.
     std::vector<SceneObject*> tree, tops;
-    std::unordered_set<const SceneObject*> deadObjects;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        if (!deadObjects.insert(&o).second) return;
-        tree.push_back(&o);
-        for (SceneObject* k : o.children_) collect(*k);
-    };
     for (const RefBase& r : roots)
-        if (auto* o = static_cast<SceneObject*>(r.Resolve()); o && !deadObjects.count(o)) {
+        if (auto* o = static_cast<SceneObject*>(r.Resolve()); o && !o->inDestroyBatch_) {
             tops.push_back(o);
-            collect(*o);
+            // Depth first, parents before their children, each child list in order.
+            std::vector<SceneObject*> stack{o};
+            while (!stack.empty()) {
+                SceneObject* at = stack.back();
+                stack.pop_back();
+                if (at->inDestroyBatch_) continue;
+                at->inDestroyBatch_ = true;
+                tree.push_back(at);
+                for (auto k = at->children_.rbegin(); k != at->children_.rend(); ++k) stack.push_back(*k);
+            }
         }
     SceneObject::NoteChange();
     for (SceneObject* o : tree) {
@@ -587,23 +590,22 @@ void World::DestroyNow(const std::vector<RefBase>& roots) {
     for (SceneObject* o : tree)
         for (auto& s : systems_) s->BeforeObjectDestroyed(*o);
 
-    std::unordered_set<const Component*> dead;
-    for (SceneObject* o : tree)
-        for (auto& c : o->components_) dead.insert(c.get());
-    auto drop = [&](std::vector<Component*>& l) { std::erase_if(l, [&](Component* c) { return dead.count(c) > 0; }); };
+    // A component goes with the batch when its object does (its object's list, as it stands now).
+    auto dead = [](const Component* c) { return c && c->object_->inDestroyBatch_; };
+    auto drop = [&](std::vector<Component*>& l) { std::erase_if(l, dead); };
     drop(frameList_), drop(afterFrameList_), drop(physicsList_), drop(guiList_);
-    std::erase_if(pendingFirst_, [&](const PendingFirst& p) { return dead.count(p.c) > 0; });
+    std::erase_if(pendingFirst_, [&](const PendingFirst& p) { return dead(p.c); });
     for (auto& r : routines_)
-        if (!r.finished && dead.count(static_cast<Component*>(r.owner.Resolve()))) StopRoutine(r.id);
+        if (!r.finished && dead(static_cast<Component*>(r.owner.Resolve()))) StopRoutine(r.id);
 
     // A top whose parent is in the batch too goes with that parent.
     for (SceneObject* top : tops) {
-        if (top->parent_ && deadObjects.count(top->parent_)) continue;
+        if (top->parent_ && top->parent_->inDestroyBatch_) continue;
         if (top->parent_) top->parent_->RemoveChild(top);
         else std::erase(roots_, top);
     }
     std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& u) {
-        if (!deadObjects.count(u.get())) return false;
+        if (!u->inDestroyBatch_) return false;
         u->components_.clear();   // components go before their object: their destructors may read it
         return true;
     });
