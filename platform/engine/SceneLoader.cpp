@@ -786,26 +786,27 @@ struct JsonContent::Impl {
             }
         }
         for (auto& [key, v] : j.items()) {
-            if (key == "template") continue;
+            const std::string_view k = key;   // compared with many names: the length first
+            if (k == "template") continue;
             // Most keys are fine: their place is spelled out only for a problem or a list below.
             auto at = [&] { return w.At(key); };
-            if (key == "name") {
+            if (k == "name") {
                 if (!v.is_string() || v.get_ref<const std::string&>().empty() || v.get_ref<const std::string&>().find('/') != std::string::npos)
                     p.Add(at(), "expected a name without \"/\"");
                 else out.name = v.get_ref<const std::string&>(), out.named = true;
-            } else if (key == "tag") {
+            } else if (k == "tag") {
                 if (!v.is_string()) p.Add(at(), "expected a text");
                 else out.tag = v.get_ref<const std::string&>();
-            } else if (key == "active") {
+            } else if (k == "active") {
                 if (!v.is_boolean()) p.Add(at(), "expected true or false");
                 else out.active = v.get<bool>();
-            } else if (key == "position" || key == "rotation" || key == "scale") {
+            } else if (k == "position" || k == "rotation" || k == "scale") {
                 float a[3];
-                if (!ReadVec(v, 3, a, key == "rotation" ? std::numeric_limits<float>::max() : kMaxCoordinate))
-                    p.Add(at(), "expected [x, y, z] of numbers" + std::string(key == "rotation" ? "" : " within +-1000000") +
+                if (!ReadVec(v, 3, a, k == "rotation" ? std::numeric_limits<float>::max() : kMaxCoordinate))
+                    p.Add(at(), "expected [x, y, z] of numbers" + std::string(k == "rotation" ? "" : " within +-1000000") +
                                   ", got " + Describe(v));
-                else (key == "position" ? out.position : key == "rotation" ? out.rotation : out.scale) = Vec3{a[0], a[1], a[2]};
-            } else if (key == "components") {
+                else (k == "position" ? out.position : k == "rotation" ? out.rotation : out.scale) = Vec3{a[0], a[1], a[2]};
+            } else if (k == "components") {
                 if (!v.is_array()) {
                     p.Add(at(), "expected a list of components");
                     continue;
@@ -813,7 +814,7 @@ struct JsonContent::Impl {
                 std::map<const TypeInfo*, int> seen;
                 const Where list = at();
                 for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], list.At(i), out, merge, seen, p);
-            } else if (key == "children") {
+            } else if (k == "children") {
                 if (!v.is_array()) {
                     p.Add(at(), "expected a list of objects");
                     continue;
@@ -863,8 +864,9 @@ struct JsonContent::Impl {
             target = &out.comps.back();
         }
         for (auto& [key, v] : c.items()) {
-            if (key == "component") continue;
-            if (key == "enabled") {
+            const std::string_view k = key;
+            if (k == "component") continue;
+            if (k == "enabled") {
                 if (!v.is_boolean()) p.Add(w.At(key), "expected true or false");
                 else target->enabled = v.get<bool>();
                 continue;
@@ -890,10 +892,11 @@ struct JsonContent::Impl {
             return false;
         }
         for (auto& [key, v] : j.items()) {
-            if (key == "skybox") {
+            const std::string_view k = key;
+            if (k == "skybox") {
                 if (!v.is_string()) p.Add(w.At(key), "expected a material name");
                 else *skybox = v.get<std::string>();
-            } else if (key == "objects") {
+            } else if (k == "objects") {
                 if (!v.is_array()) {
                     p.Add(w.At(key), "expected a list of objects");
                     continue;
@@ -905,7 +908,7 @@ struct JsonContent::Impl {
                     ParseObject(v[i], w.At(key).At(i), d, false, p, stack);
                     roots->push_back(std::move(d));
                 }
-            } else if (key != "name" && key != "comment") {
+            } else if (k != "name" && k != "comment") {
                 p.Add(w.At(key), "unknown key \"" + key + "\" (expected skybox or objects)");
             }
         }

@@ -279,26 +279,34 @@ void World::Propagate(SceneObject& o, bool parentActive) {
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
     SceneObject::NoteChange();
-    // Snapshots: hooks may add components or children; those are handled by their own attach.
-    std::vector<Component*> comps;
-    for (auto& c : o.components_) comps.push_back(c.get());
-    std::vector<SceneObject*> kids = o.children_;
+    // Snapshots: hooks may add components or children; those are handled by their own attach. They
+    // sit on the world's two stacks, read by index (a nested propagation pushes above them, and the
+    // stacks may move), and are popped on the way out: a scene's build propagates thousands of
+    // objects, which would otherwise each allocate two lists.
+    struct Frame {
+        World& w;
+        size_t comps, kids;
+        ~Frame() { w.propagateComps_.resize(comps), w.propagateKids_.resize(kids); }
+    } frame{*this, propagateComps_.size(), propagateKids_.size()};
+    for (auto& c : o.components_) propagateComps_.push_back(c.get());
+    propagateKids_.insert(propagateKids_.end(), o.children_.begin(), o.children_.end());
+    const size_t compsEnd = propagateComps_.size(), kidsEnd = propagateKids_.size();
     if (now) {
         o.everActive_ = true;
-        for (Component* c : comps) {
+        for (size_t i = frame.comps; i < compsEnd; ++i) {
             if (!o.activeInHierarchy_) return;   // a hook deactivated it again
-            ActivateComponent(*c);
+            ActivateComponent(*propagateComps_[i]);
         }
-        for (SceneObject* k : kids)
-            if (k->parent_ == &o && o.activeInHierarchy_) Propagate(*k, true);
+        for (size_t i = frame.kids; i < kidsEnd; ++i)
+            if (SceneObject* k = propagateKids_[i]; k->parent_ == &o && o.activeInHierarchy_) Propagate(*k, true);
     } else {
         StopRoutinesBelow(o);
-        for (Component* c : comps) {
+        for (size_t i = frame.comps; i < compsEnd; ++i) {
             if (o.activeInHierarchy_) return;
-            DeactivateComponent(*c);
+            DeactivateComponent(*propagateComps_[i]);
         }
-        for (SceneObject* k : kids)
-            if (k->parent_ == &o && !o.activeInHierarchy_) Propagate(*k, false);
+        for (size_t i = frame.kids; i < kidsEnd; ++i)
+            if (SceneObject* k = propagateKids_[i]; k->parent_ == &o && !o.activeInHierarchy_) Propagate(*k, false);
     }
 }
 

@@ -265,6 +265,8 @@ private:
         int64_t queuedFrame;
     };
     std::vector<PendingFirst> pendingFirst_;
+    std::vector<Component*> propagateComps_;   // see Propagate
+    std::vector<SceneObject*> propagateKids_;
 
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
