@@ -128,6 +128,38 @@ TEST_F(SceneLoaderTest, EachKindOfProblemNamesFileJsonPathAndExpectation) {
     }
 }
 
+TEST_F(SceneLoaderTest, APathFindsTheSameObjectWhenCheckedAndWhenBuilt) {
+    // From the root P (with a child Kid) beside House/Door; "" where nothing is found.
+    struct Case {
+        const char* path;
+        const char* found;
+    } cases[] = {
+        {"House", "House"}, {"House/Door", "House/Door"}, {"House/Door/", "House/Door"},
+        {"House/./Door", "House/Door"}, {".", "P"}, {"./Kid", "P/Kid"}, {"./Kid/", "P/Kid"},
+        {"../House", "House"}, {"P/Kid/../../House", "House"}, {"Kid", ""}, {"..", ""}, {"../..", ""},
+        {"House//Door", ""}, {"/House", ""}, {"House/Door/Knob", ""}, {"Nope", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Write("scenes/a.json", std::string(R"J({"objects": [{"name": "P", "components": [{"component": "LoaderProbe", "target": ")J") +
+                                   c.path + R"J("}], "children": [{"name": "Kid"}]}, {"name": "House", "children": [{"name": "Door"}]}]})J");
+        World w;
+        w.SetSceneSource(Open());
+        w.LoadSceneNow(0);
+        SceneObject* p = w.FindPath("P");
+        if (*c.found == 0) {
+            EXPECT_EQ(p, nullptr);
+            ASSERT_FALSE(w.ErrorLines().empty());
+            EXPECT_NE(w.ErrorLines()[0].find(std::string("target: no object at \"") + c.path + "\""), std::string::npos) << w.ErrorLines()[0];
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << (w.ErrorLines().empty() ? "" : w.ErrorLines()[0]);
+        auto* probe = p->GetComponent<LoaderProbe>();
+        ASSERT_TRUE(probe->target);
+        EXPECT_EQ(probe->target->Path(), c.found);
+    }
+}
+
 TEST_F(SceneLoaderTest, ABrokenSceneIsRefusedAndTheCurrentSceneStays) {
     Write("scenes/a.json", R"J({"objects": [{"name": "Keep"}]})J");
     World w;
