@@ -13,12 +13,19 @@ namespace bd {
 // hand's large totals keep their precision in the float rotation. The direction a positive angle
 // turns is the clock model's business.
 void ClockAnimator::SetHand(SceneObject& hand, double degrees, Shown& shown) {
-    const float angle = static_cast<float>(std::fmod(degrees, 360.0));
-    // Unchanged since the last turn, by this clock and by anyone else: nothing to do.
+    // Unchanged since the last turn, by this clock and by anyone else: nothing to do. The same time
+    // read again (the clock reads milliseconds, a frame takes less) skips the remainder, which costs
+    // more than the rest of the check for hours' worth of degrees.
     const Quat now = hand.LocalRotation();
-    if (shown.hand == &hand && shown.degrees == angle && std::memcmp(&now, &shown.rotation, sizeof now) == 0) return;
+    const bool untouched = shown.hand == &hand && std::memcmp(&now, &shown.rotation, sizeof now) == 0;
+    if (untouched && shown.asked == degrees) return;
+    const float angle = static_cast<float>(std::fmod(degrees, 360.0));
+    if (untouched && shown.degrees == angle) {
+        shown.asked = degrees;
+        return;
+    }
     hand.SetLocalRotation(Quat::Euler(0, 0, angle));
-    shown = {&hand, angle, hand.LocalRotation()};
+    shown = {&hand, degrees, angle, hand.LocalRotation()};
 }
 
 void ClockAnimator::OnFrame() {

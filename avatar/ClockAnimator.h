@@ -23,6 +23,7 @@ private:
     // turning it again would only make everything under it work out its pose anew.
     struct Shown {
         const SceneObject* hand = nullptr;
+        double asked = 0;   // the time in degrees that gave `degrees`
         float degrees = 0;
         Quat rotation;
     };
