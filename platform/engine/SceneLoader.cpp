@@ -31,6 +31,19 @@ std::string Join(const std::vector<std::string>& lines) {
     return out;
 }
 
+// A JSON pointer's step for an object key: "~" and "/" are escaped.
+void AppendKey(std::string& out, std::string_view key) {
+    if (key.find_first_of("~/") == std::string_view::npos) {
+        out += key;
+        return;
+    }
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+}
+
 // A place in a content file: the file (relative to the content folder) and a JSON pointer. Every
 // field of a scene keeps one, so the file's name is shared, not copied into each.
 struct Where {
@@ -44,34 +57,44 @@ struct Where {
         k.reserve(pointer.size() + 1 + key.size());
         k += pointer;
         k += '/';
-        if (key.find_first_of("~/") == std::string::npos) {
-            k += key;
-        } else {
-            for (char c : key) {
-                if (c == '~') k += "~0";
-                else if (c == '/') k += "~1";
-                else k += c;
-            }
-        }
+        AppendKey(k, key);
         return Where{file, std::move(k)};
     }
     Where At(size_t i) const { return Where{file, pointer + "/" + std::to_string(i)}; }
 };
 
-// A place below a Where, spelled out only when a problem is reported there: nearly every value is
-// fine, and a field's list of hundreds of entries would otherwise build a pointer for each.
+// A place below a Where, spelled out only where it is kept or a problem is reported there: nearly
+// every value is fine, and a scene's thousands of objects, components and list entries would
+// otherwise each build a pointer. The chain lives on the stack of the walk over the file; a key is
+// viewed, so it must outlive the place (the parsed document's keys and literals do).
 struct Place {
-    const Where* base = nullptr;        // the start of the chain
-    const Place* up = nullptr;          // or the place this one is inside
-    const std::string* key = nullptr;   // with a key, else an index
+    const Where* base = nullptr;   // the start of the chain
+    const Place* up = nullptr;     // or the place this one is inside
+    std::string_view key;          // with a key, else an index
+    bool keyed = false;
     size_t index = 0;
-    Place(const Where& w) : base(&w) {}
-    Place(const Place& parent, const std::string& k) : up(&parent), key(&k) {}
+    explicit Place(const Where& w) : base(&w) {}
+    Place(const Place& parent, std::string_view k) : up(&parent), key(k), keyed(true) {}
     Place(const Place& parent, size_t i) : up(&parent), index(i) {}
     Where Spell() const {
         if (!up) return *base;
-        Where w = up->Spell();
-        return key ? w.At(*key) : w.At(index);
+        std::string pointer;
+        AppendPointer(pointer);
+        const Place* root = this;
+        while (root->up) root = root->up;
+        return Where{root->base->file, std::move(pointer)};
+    }
+
+private:
+    void AppendPointer(std::string& out) const {
+        if (!up) {
+            out += base->pointer;
+            return;
+        }
+        up->AppendPointer(out);
+        out += '/';
+        if (keyed) AppendKey(out, key);
+        else out += std::to_string(index);
     }
 };
 
@@ -154,7 +177,6 @@ struct CompDef {
     const TypeInfo* type = nullptr;
     bool enabled = true;
     std::vector<FieldDef> fields;
-    Where where;
 };
 
 struct ObjDef {
@@ -165,7 +187,6 @@ struct ObjDef {
     Vec3 position, rotation, scale = Vec3::One();
     std::vector<CompDef> comps;
     std::vector<ObjDef> children;
-    Where where;
 };
 
 // Appends a short JSON excerpt of `v`, stopping once `out` holds `cap` bytes: the value may be huge.
@@ -717,7 +738,7 @@ struct JsonContent::Impl {
         }
     }
 
-    const json* Template(const std::string& name, ProblemList& p, const Where& w) {
+    const json* Template(const std::string& name, ProblemList& p, const Place& w) {
         if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos) {
             p.Add(w, "expected a template name, got \"" + name + "\"");
             return nullptr;
@@ -754,7 +775,7 @@ struct JsonContent::Impl {
         return " (templates " + Clip(chain, 300) + ")";
     }
 
-    void ParseObject(const json& j, const Where& w, ObjDef& out, bool merge, ProblemList& p, std::vector<std::string>& stack) {
+    void ParseObject(const json& j, const Place& w, ObjDef& out, bool merge, ProblemList& p, std::vector<std::string>& stack) {
         if (expansion.full) return;
         if (!j.is_object()) return p.Add(w, "expected an object, got " + Describe(j));
         if (!merge && ++expansion.objects > kMaxObjects) {
@@ -768,28 +789,26 @@ struct JsonContent::Impl {
             explicit Deeper(int& depth) : d(depth) { ++d; }
             ~Deeper() { --d; }
         } deeper(expansion.depth);
-        if (!merge) out.where = w;
         if (auto t = j.find("template"); t != j.end()) {
-            if (!t->is_string()) return p.Add(w.At("template"), "expected a template name");
+            if (!t->is_string()) return p.Add(Place(w, "template"), "expected a template name");
             std::string name = t->get<std::string>();
             if (std::find(stack.begin(), stack.end(), name) != stack.end())
-                return p.Add(w.At("template"), "template \"" + name + "\" contains itself");
-            if (const json* tj = Template(name, p, w.At("template"))) {
+                return p.Add(Place(w, "template"), "template \"" + name + "\" contains itself");
+            if (const json* tj = Template(name, p, Place(w, "template"))) {
                 stack.push_back(name);
                 --expansion.objects;   // the template's root is this object, counted already
                 --expansion.depth;
-                ParseObject(*tj, Where{"templates/" + name + ".json", ""}, out, false, p, stack);
+                ParseObject(*tj, Place(Where{"templates/" + name + ".json", ""}), out, false, p, stack);
                 ++expansion.depth;
                 stack.pop_back();
                 merge = true;
-                out.where = w;
             }
         }
         for (auto& [key, v] : j.items()) {
             const std::string_view k = key;   // compared with many names: the length first
             if (k == "template") continue;
             // Most keys are fine: their place is spelled out only for a problem or a list below.
-            auto at = [&] { return w.At(key); };
+            auto at = [&] { return Place(w, key); };
             if (k == "name") {
                 if (!v.is_string() || v.get_ref<const std::string&>().empty() || v.get_ref<const std::string&>().find('/') != std::string::npos)
                     p.Add(at(), "expected a name without \"/\"");
@@ -812,8 +831,8 @@ struct JsonContent::Impl {
                     continue;
                 }
                 std::map<const TypeInfo*, int> seen;
-                const Where list = at();
-                for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], list.At(i), out, merge, seen, p);
+                const Place list(w, key);
+                for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], Place(list, i), out, merge, seen, p);
             } else if (k == "children") {
                 if (!v.is_array()) {
                     p.Add(at(), "expected a list of objects");
@@ -822,7 +841,7 @@ struct JsonContent::Impl {
                 // Overrides find the child of their name (the last one of it) through an index: a long
                 // list of children would otherwise be searched once per entry.
                 std::unordered_map<std::string, size_t> byName;
-                const Where list = at();
+                const Place list(w, key);
                 if (merge)
                     for (size_t k = 0; k < out.children.size(); ++k) byName[out.children[k].name] = k;
                 for (size_t i = 0; i < v.size() && !expansion.full; ++i) {
@@ -831,10 +850,10 @@ struct JsonContent::Impl {
                     if (merge && c.is_object() && c.contains("name") && c["name"].is_string() && !c.contains("template"))
                         existing = byName.find(c["name"].get_ref<const std::string&>());
                     if (existing != byName.end()) {
-                        ParseObject(c, list.At(i), out.children[existing->second], true, p, stack);
+                        ParseObject(c, Place(list, i), out.children[existing->second], true, p, stack);
                     } else {
                         ObjDef child;
-                        ParseObject(c, list.At(i), child, false, p, stack);
+                        ParseObject(c, Place(list, i), child, false, p, stack);
                         if (merge) byName[child.name] = out.children.size();
                         out.children.push_back(std::move(child));
                     }
@@ -846,12 +865,12 @@ struct JsonContent::Impl {
         if (!out.named) p.Add(w, "expected a \"name\"");
     }
 
-    void ParseComponent(const json& c, const Where& w, ObjDef& out, bool merge, std::map<const TypeInfo*, int>& seen, ProblemList& p) {
+    void ParseComponent(const json& c, const Place& w, ObjDef& out, bool merge, std::map<const TypeInfo*, int>& seen, ProblemList& p) {
         if (!c.is_object()) return p.Add(w, "expected a component object");
         auto t = c.find("component");
         if (t == c.end() || !t->is_string()) return p.Add(w, "expected \"component\": the component's type name");
         const TypeInfo* type = FindType(t->get_ref<const std::string&>());
-        if (!type) return p.Add(w.At("component"), "unknown component " + t->get_ref<const std::string&>());
+        if (!type) return p.Add(Place(w, "component"), "unknown component " + t->get_ref<const std::string&>());
         // Overrides name the n-th component of a type in order; one beyond those is added.
         CompDef* target = nullptr;
         if (merge) {
@@ -860,25 +879,25 @@ struct JsonContent::Impl {
                 if (existing.type == type && n++ == want) target = &existing;
         }
         if (!target) {
-            out.comps.push_back(CompDef{type, true, {}, w});
+            out.comps.push_back(CompDef{type, true, {}});
             target = &out.comps.back();
         }
         for (auto& [key, v] : c.items()) {
             const std::string_view k = key;
             if (k == "component") continue;
             if (k == "enabled") {
-                if (!v.is_boolean()) p.Add(w.At(key), "expected true or false");
+                if (!v.is_boolean()) p.Add(Place(w, key), "expected true or false");
                 else target->enabled = v.get<bool>();
                 continue;
             }
             const FieldInfo* info = type->FindField(key);
             if (!info) {
-                p.Add(w.At(key), "unknown field " + key + " of " + type->name);
+                p.Add(Place(w, key), "unknown field " + key + " of " + type->name);
                 continue;
             }
             auto existing = std::find_if(target->fields.begin(), target->fields.end(), [&](const FieldDef& f) { return f.name == key; });
-            if (existing != target->fields.end()) *existing = FieldDef{key, v, w.At(key), info};
-            else target->fields.push_back(FieldDef{key, v, w.At(key), info});
+            if (existing != target->fields.end()) *existing = FieldDef{key, v, Place(w, key).Spell(), info};
+            else target->fields.push_back(FieldDef{key, v, Place(w, key).Spell(), info});
         }
     }
 
@@ -902,10 +921,11 @@ struct JsonContent::Impl {
                     continue;
                 }
                 BeginExpansion();
+                const Place file(w), objects(file, key);
                 for (size_t i = 0; i < v.size() && !expansion.full; ++i) {
                     ObjDef d;
                     std::vector<std::string> stack;
-                    ParseObject(v[i], w.At(key).At(i), d, false, p, stack);
+                    ParseObject(v[i], Place(objects, i), d, false, p, stack);
                     roots->push_back(std::move(d));
                 }
             } else if (k != "name" && k != "comment") {
@@ -921,7 +941,7 @@ struct JsonContent::Impl {
         std::function<void(const ObjDef&)> visit = [&](const ObjDef& d) {
             const DefNode* node = r.NodeOf(d);
             for (auto& c : d.comps)
-                for (auto& f : c.fields) Apply(r, node, *f.info, f.value, nullptr, f.where, p);
+                for (auto& f : c.fields) Apply(r, node, *f.info, f.value, nullptr, Place(f.where), p);
             for (auto& ch : d.children) visit(ch);
         };
         for (auto& d : roots) visit(d);
@@ -949,7 +969,7 @@ struct JsonContent::Impl {
         WorldResolver r(world);
         ProblemList p;
         for (auto& [def, comp, obj] : fill)
-            for (auto& f : def->fields) Apply(r, obj, *f.info, f.value, f.info->address(comp), f.where, p);
+            for (auto& f : def->fields) Apply(r, obj, *f.info, f.value, f.info->address(comp), Place(f.where), p);
         for (auto& l : p.list) world.Error(l);
     }
 };
@@ -1014,12 +1034,12 @@ void JsonContent::Build(World& world, int index) {
 
 SceneObject* JsonContent::Instantiate(World& world, const std::string& templateName, SceneObject* parent) {
     ProblemList p;
-    const json* tj = impl_->Template(templateName, p, Where{"(instantiate)", ""});
+    const json* tj = impl_->Template(templateName, p, Place(Where{"(instantiate)", ""}));
     if (!tj) throw ContentError(p.list);
     std::vector<ObjDef> roots(1);
     std::vector<std::string> stack{templateName};
     impl_->BeginExpansion();
-    impl_->ParseObject(*tj, Where{"templates/" + templateName + ".json", ""}, roots[0], false, p, stack);
+    impl_->ParseObject(*tj, Place(Where{"templates/" + templateName + ".json", ""}), roots[0], false, p, stack);
     impl_->CheckFields(roots, &world, p);
     if (!p.list.empty()) throw ContentError(p.list);
     std::vector<std::tuple<const CompDef*, Component*, SceneObject*>> fill;
@@ -1049,7 +1069,7 @@ std::vector<std::string> JsonContent::ValidateAll() {
             std::vector<ObjDef> roots(1);
             std::vector<std::string> stack{name};
             impl_->BeginExpansion();
-            impl_->ParseObject(j, Where{"templates/" + name + ".json", ""}, roots[0], false, p, stack);
+            impl_->ParseObject(j, Place(Where{"templates/" + name + ".json", ""}), roots[0], false, p, stack);
             impl_->CheckFields(roots, nullptr, p);
             for (auto& l : p.list) all.push_back(l);
         }
@@ -1107,8 +1127,9 @@ void FieldFromJson(World& world, const FieldInfo& field, void* address, const st
     if (v.is_discarded()) throw std::invalid_argument("not valid JSON: " + Clip(text, 200));
     WorldResolver r(world);
     ProblemList p;
-    Apply(r, context, field, v, nullptr, Where{"set", "/" + field.name}, p);   // check first: a bad value changes nothing
-    if (p.list.empty()) Apply(r, context, field, v, address, Where{"set", "/" + field.name}, p);
+    const Where set{"set", "/" + field.name};
+    Apply(r, context, field, v, nullptr, Place(set), p);   // check first: a bad value changes nothing
+    if (p.list.empty()) Apply(r, context, field, v, address, Place(set), p);
     if (!p.list.empty()) throw std::invalid_argument(Join(p.list));
 }
 
