@@ -1,6 +1,8 @@
 #include "platform/engine/SceneLoader.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -33,7 +35,7 @@ std::string Join(const std::vector<std::string>& lines) {
 
 // A JSON pointer's step for an object key: "~" and "/" are escaped.
 void AppendKey(std::string& out, std::string_view key) {
-    if (key.find_first_of("~/") == std::string_view::npos) {
+    if (std::none_of(key.begin(), key.end(), [](char c) { return c == '~' || c == '/'; })) {
         out += key;
         return;
     }
@@ -79,6 +81,7 @@ struct Place {
     Where Spell() const {
         if (!up) return *base;
         std::string pointer;
+        pointer.reserve(128);   // one allocation for any pointer a scene has
         AppendPointer(pointer);
         const Place* root = this;
         while (root->up) root = root->up;
@@ -93,8 +96,12 @@ private:
         }
         up->AppendPointer(out);
         out += '/';
-        if (keyed) AppendKey(out, key);
-        else out += std::to_string(index);
+        if (keyed) {
+            AppendKey(out, key);
+        } else {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, index).ptr);
+        }
     }
 };
 
@@ -882,6 +889,7 @@ struct JsonContent::Impl {
             out.comps.push_back(CompDef{type, true, {}});
             target = &out.comps.back();
         }
+        std::optional<Where> entry;
         for (auto& [key, v] : c.items()) {
             const std::string_view k = key;
             if (k == "component") continue;
@@ -896,8 +904,10 @@ struct JsonContent::Impl {
                 continue;
             }
             auto existing = std::find_if(target->fields.begin(), target->fields.end(), [&](const FieldDef& f) { return f.name == key; });
-            if (existing != target->fields.end()) *existing = FieldDef{key, v, Place(w, key).Spell(), info};
-            else target->fields.push_back(FieldDef{key, v, Place(w, key).Spell(), info});
+            // The entry's place is spelled once for all its fields.
+            if (!entry) entry = w.Spell();
+            if (existing != target->fields.end()) *existing = FieldDef{key, v, entry->At(key), info};
+            else target->fields.push_back(FieldDef{key, v, entry->At(key), info});
         }
     }
 
