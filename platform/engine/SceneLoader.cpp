@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Renderer.h"
@@ -173,11 +174,17 @@ bool FiniteFloat(const json& v, double limit = std::numeric_limits<float>::max()
     return std::isfinite(d) && std::fabs(d) <= limit;
 }
 
+// A field's value as every build writes it, worked out once when the scene is checked: a scene is
+// built again at each restart of a level. References, wirings, maps, lists and structs are still
+// read from the file's value at each build (references find the objects of that build).
+using PlainValue = std::variant<std::monostate, bool, int, float, double, std::string, Vec2, Vec3, Color>;
+
 struct FieldDef {
     std::string name;
     json value;
     Where where;
     const FieldInfo* info = nullptr;   // the type's field of that name, found once when parsed
+    PlainValue plain;                  // set once the value passed its check, for the kinds above
 };
 
 struct CompDef {
@@ -261,6 +268,48 @@ std::optional<Value> JsonToValue(const json& j) {
     if (j.is_number()) return Value(j.get<double>());
     if (j.is_string()) return Value(j.get<std::string>());
     return std::nullopt;
+}
+
+// The value `Apply` writes for a field of a plain kind, from a value that passed its check; none
+// for the other kinds.
+PlainValue Plain(const FieldInfo& f, const json& v) {
+    switch (f.kind) {
+        case FieldKind::Bool: return v.get<bool>();
+        case FieldKind::Int: return static_cast<int>(v.get<double>());
+        case FieldKind::Float: return v.get<float>();
+        case FieldKind::Double: return v.get<double>();
+        case FieldKind::String: return v.get<std::string>();
+        case FieldKind::Vec2: {
+            float a[2];
+            ReadVec(v, 2, a);
+            return Vec2{a[0], a[1]};
+        }
+        case FieldKind::Vec3: {
+            float a[3];
+            ReadVec(v, 3, a);
+            return Vec3{a[0], a[1], a[2]};
+        }
+        case FieldKind::Color: {
+            Color c;
+            ReadColor(v, &c);
+            return c;
+        }
+        default: return std::monostate{};
+    }
+}
+
+bool WritePlain(const PlainValue& plain, void* address) {
+    return std::visit(
+        [address](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return false;
+            } else {
+                *static_cast<T*>(address) = value;
+                return true;
+            }
+        },
+        plain);
 }
 
 // ---- reference resolution, over either the parsed tree (checks) or the live world (builds) ----
@@ -945,13 +994,17 @@ struct JsonContent::Impl {
         return true;
     }
 
-    void CheckFields(const std::vector<ObjDef>& roots, World* world, ProblemList& p) {
+    void CheckFields(std::vector<ObjDef>& roots, World* world, ProblemList& p) {
         Probes probes;
         DefResolver r(roots, world, probes);
-        std::function<void(const ObjDef&)> visit = [&](const ObjDef& d) {
+        std::function<void(ObjDef&)> visit = [&](ObjDef& d) {
             const DefNode* node = r.NodeOf(d);
             for (auto& c : d.comps)
-                for (auto& f : c.fields) Apply(r, node, *f.info, f.value, nullptr, Place(f.where), p);
+                for (auto& f : c.fields) {
+                    const size_t before = p.list.size();
+                    Apply(r, node, *f.info, f.value, nullptr, Place(f.where), p);
+                    if (p.list.size() == before) f.plain = Plain(*f.info, f.value);
+                }
             for (auto& ch : d.children) visit(ch);
         };
         for (auto& d : roots) visit(d);
@@ -979,7 +1032,10 @@ struct JsonContent::Impl {
         WorldResolver r(world);
         ProblemList p;
         for (auto& [def, comp, obj] : fill)
-            for (auto& f : def->fields) Apply(r, obj, *f.info, f.value, f.info->address(comp), Place(f.where), p);
+            for (auto& f : def->fields) {
+                void* address = f.info->address(comp);
+                if (!WritePlain(f.plain, address)) Apply(r, obj, *f.info, f.value, address, Place(f.where), p);
+            }
         for (auto& l : p.list) world.Error(l);
     }
 };
