@@ -716,6 +716,7 @@ struct JsonContent::Impl {
         std::vector<std::string> problems;
     };
     std::map<int, Parsed> parsed;
+    std::vector<std::tuple<const CompDef*, Component*, SceneObject*>> fillStorage;   // see Build
 
     const Parsed& Scene(World* world, int index) {
         std::error_code ec;
@@ -823,6 +824,15 @@ struct JsonContent::Impl {
         bool full = false;   // the cap was reported; the rest of the expansion is skipped
     } expansion;
     void BeginExpansion() { expansion = Expansion{}; }
+    // While set, the values being parsed belong to a document read for this parse alone (a scene
+    // file), and fields take them over instead of copying them; a cached template's are copied.
+    bool ownsValues = false;
+    struct Owning {
+        bool& flag;
+        bool was;
+        Owning(bool& f, bool now) : flag(f), was(f) { flag = now; }
+        ~Owning() { flag = was; }
+    };
 
     static std::string Chain(const std::vector<std::string>& stack) {
         if (stack.empty()) return "";
@@ -854,6 +864,7 @@ struct JsonContent::Impl {
                 stack.push_back(name);
                 --expansion.objects;   // the template's root is this object, counted already
                 --expansion.depth;
+                Owning copies(ownsValues, false);
                 ParseObject(*tj, Place(Where{"templates/" + name + ".json", ""}), out, false, p, stack);
                 ++expansion.depth;
                 stack.pop_back();
@@ -887,6 +898,7 @@ struct JsonContent::Impl {
                     continue;
                 }
                 std::map<const TypeInfo*, int> seen;
+                out.comps.reserve(out.comps.size() + v.size());
                 const Place list(w, key);
                 for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], Place(list, i), out, merge, seen, p);
             } else if (k == "children") {
@@ -897,6 +909,7 @@ struct JsonContent::Impl {
                 // Overrides find the child of their name (the last one of it) through an index: a long
                 // list of children would otherwise be searched once per entry.
                 std::unordered_map<std::string, size_t> byName;
+                out.children.reserve(out.children.size() + v.size());
                 const Place list(w, key);
                 if (merge)
                     for (size_t k = 0; k < out.children.size(); ++k) byName[out.children[k].name] = k;
@@ -955,8 +968,9 @@ struct JsonContent::Impl {
             auto existing = std::find_if(target->fields.begin(), target->fields.end(), [&](const FieldDef& f) { return f.name == key; });
             // The entry's place is spelled once for all its fields.
             if (!entry) entry = w.Spell();
-            if (existing != target->fields.end()) *existing = FieldDef{key, v, entry->At(key), info};
-            else target->fields.push_back(FieldDef{key, v, entry->At(key), info});
+            json value = ownsValues ? std::move(const_cast<json&>(v)) : v;
+            if (existing != target->fields.end()) *existing = FieldDef{key, std::move(value), entry->At(key), info};
+            else target->fields.push_back(FieldDef{key, std::move(value), entry->At(key), info});
         }
     }
 
@@ -980,6 +994,7 @@ struct JsonContent::Impl {
                     continue;
                 }
                 BeginExpansion();
+                Owning takes(ownsValues, true);   // `j` is this parse's own and is dropped after it
                 const Place file(w), objects(file, key);
                 for (size_t i = 0; i < v.size() && !expansion.full; ++i) {
                     ObjDef d;
@@ -1092,10 +1107,16 @@ void JsonContent::Build(World& world, int index) {
     const Impl::Parsed& scene = impl_->Scene(&world, index);
     if (!scene.problems.empty()) throw ContentError(scene.problems);
     world.SetSkybox(scene.skybox);
-    std::vector<std::tuple<const CompDef*, Component*, SceneObject*>> fill;
+    // The list of components to fill keeps its storage from one build to the next: a scene's
+    // thousands would otherwise grow a fresh list in steps, the last of them large. Taken out while
+    // in use, so a build that starts another (a hook, once the scope closes) makes its own.
+    auto fill = std::move(impl_->fillStorage);
+    fill.clear();
     World::BuildScope scope(world);
     for (auto& d : scene.roots) impl_->Create(world, d, nullptr, fill);
     impl_->Fill(world, fill);
+    fill.clear();
+    impl_->fillStorage = std::move(fill);
 }
 
 SceneObject* JsonContent::Instantiate(World& world, const std::string& templateName, SceneObject* parent) {

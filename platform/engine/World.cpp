@@ -326,19 +326,25 @@ World::BuildScope::BuildScope(World& w) : world_(w), firstNew_(w.objects_.size()
 
 World::BuildScope::~BuildScope() {
     if (--world_.buildDepth_ > 0) return;   // the outermost scope activates everything at once
-    std::vector<SceneObject*> made;
+    // What this scope made carries its number, so that a parent made by it is known without a
+    // sorted copy of thousands of objects; a scope closing inside a hook below gets its own number.
+    // The list itself keeps its storage between scopes, taken out while in use.
+    const uint64_t mark = ++world_.buildScopesClosed_;
+    std::vector<SceneObject*> made = std::move(world_.madeStorage_);
+    made.clear();
     for (size_t i = firstNew_; i < world_.objects_.size(); ++i) {
-        world_.objects_[i]->building_ = false;
-        made.push_back(world_.objects_[i].get());
+        SceneObject* o = world_.objects_[i].get();
+        o->building_ = false;
+        o->buildMark_ = mark;
+        made.push_back(o);
     }
-    // Parents first: a propagation from a top object covers its subtree. A scene builds thousands of
-    // objects at once, so their parents are looked up in a sorted copy, not the list itself.
-    std::vector<SceneObject*> sorted(made);
-    std::sort(sorted.begin(), sorted.end());
+    // Parents first: a propagation from a top object covers its subtree.
     for (SceneObject* o : made) {
-        bool topOfBuild = !o->parent_ || !std::binary_search(sorted.begin(), sorted.end(), o->parent_);
+        bool topOfBuild = !o->parent_ || o->parent_->buildMark_ != mark;
         if (topOfBuild && !o->destroyRequested_) world_.Propagate(*o, o->parent_ ? o->parent_->activeInHierarchy_ : true);
     }
+    made.clear();
+    world_.madeStorage_ = std::move(made);
 }
 
 void World::KeepAcrossLoads(SceneObject& object) {

@@ -266,6 +266,8 @@ private:
     };
     std::vector<PendingFirst> pendingFirst_;
     std::vector<Component*> propagateComps_;   // see Propagate
+    uint64_t buildScopesClosed_ = 0;           // see BuildScope
+    std::vector<SceneObject*> madeStorage_;
     std::vector<SceneObject*> propagateKids_;
 
     std::vector<RoutineEntry> routines_;
