@@ -571,12 +571,12 @@ void World::DestroyNow(const std::vector<RefBase>& roots) {
     // then its destroy hooks, and only then is anything freed: a hook may still reach any object
     // of the batch, as it could while the scene was running. Objects of the batch carry a mark, so
     // a scene's thousands of objects and components need no set to look them up in.
-    std::vector<SceneObject*> tree, tops;
+    std::vector<SceneObject*> tree, tops, stack;
     for (const RefBase& r : roots)
         if (auto* o = static_cast<SceneObject*>(r.Resolve()); o && !o->inDestroyBatch_) {
             tops.push_back(o);
             // Depth first, parents before their children, each child list in order.
-            std::vector<SceneObject*> stack{o};
+            stack.push_back(o);
             while (!stack.empty()) {
                 SceneObject* at = stack.back();
                 stack.pop_back();
