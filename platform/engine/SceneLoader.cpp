@@ -969,8 +969,8 @@ struct JsonContent::Impl {
             // The entry's place is spelled once for all its fields.
             if (!entry) entry = w.Spell();
             json value = ownsValues ? std::move(const_cast<json&>(v)) : v;
-            if (existing != target->fields.end()) *existing = FieldDef{key, std::move(value), entry->At(key), info};
-            else target->fields.push_back(FieldDef{key, std::move(value), entry->At(key), info});
+            if (existing != target->fields.end()) *existing = FieldDef{key, std::move(value), entry->At(key), info, {}};
+            else target->fields.push_back(FieldDef{key, std::move(value), entry->At(key), info, {}});
         }
     }
 
