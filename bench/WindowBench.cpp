@@ -4,6 +4,8 @@
 // busiest view), and the fixture scenes. Each reports draw calls per frame, drawing time, the game's
 // own time per frame (scripts, runtime, physics) and the frame's ratio to the clear-only frame (the
 // clear-only benchmark runs first). Last, the time from opening the window to the first frame drawn.
+// The menu idles as a player leaves it (no key held, the device's clock running); in the levels the
+// mother walks (until a paused view stops her).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -51,19 +53,26 @@ bool EnsureDisplay(benchmark::State& state) {
 }
 
 // How a view is set up once its scene is loaded.
-enum class View { None, Fixture, Menu, Level1, Market };
+enum class View { None, Fixture, Menu, Level1, Level1Paused, Market };
 
 void PressIfThere(World& w, const std::string& path) {
     if (SceneObject* o = w.FindPath(path))
         if (Button* b = o->GetComponent<Button>(); b && CanPress(*b)) b->Click();
 }
 
-std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View view, const char* scene, bool skipCovered) {
+// What a row turns off, to see what it saves.
+struct Without {
+    bool skipCovered = true;   // the scene not shaded under opaque UI
+    bool keepPicture = true;   // an unchanged frame shown from the kept picture
+};
+
+std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View view, const char* scene, Without without) {
     auto w = std::make_unique<World>();
     WindowOptions options;
     options.vsync = false;
     options.clearOnly = clearOnly;
-    options.skipCoveredScene = skipCovered;
+    options.skipCoveredScene = without.skipCovered;
+    options.keepPicture = without.keepPicture;
     std::string why;
     auto window = WindowBackend::Open(*w, options, &why);
     if (!window) {
@@ -74,10 +83,10 @@ std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View v
     if (view == View::None) return w;
     auto content = JsonContent::Open(view == View::Fixture ? kFixtures : kContent);
     w->SetSceneSource(content);
-    if (view == View::Level1) w->Settings().SetInt("SelectedLevel", 0);
+    if (view == View::Level1 || view == View::Level1Paused) w->Settings().SetInt("SelectedLevel", 0);
     if (view == View::Market) w->Settings().SetInt("SelectedLevel", 3);
     w->LoadSceneNow(content->SceneIndex(scene));
-    if (view == View::Level1 || view == View::Market) {
+    if (view == View::Level1 || view == View::Level1Paused || view == View::Market) {
         for (int i = 0; i < 3; ++i) w->Tick(1 / 60.f);
         PressIfThere(*w, "Canvas/Objectives/OK");   // "Let's go": the clock runs
         if (view == View::Market) {
@@ -95,14 +104,16 @@ std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View v
     return w;
 }
 
-void Run(benchmark::State& state, bool clearOnly, View view, const char* scene, bool skipCovered = true) {
+void Run(benchmark::State& state, bool clearOnly, View view, const char* scene, Without without = {}) {
     if (!EnsureDisplay(state)) return;
-    auto w = OpenWorld(state, clearOnly, view, scene, skipCovered);
+    auto w = OpenWorld(state, clearOnly, view, scene, without);
     if (!w) return;
     auto& window = static_cast<WindowBackend&>(w->GetBackend());
-    w->GetInput().Press(Key::W);   // the mother walks: physics and scripts have work every frame
+    if (view != View::Menu) w->GetInput().Press(Key::W);   // the mother walks: physics and scripts have work every frame
     // Text and shader caches warm; in the levels the follow camera settles behind the mother.
-    for (int i = 0; i < (view == View::Level1 || view == View::Market ? 60 : 10); ++i) w->Tick(1 / 60.f);
+    bool level = view == View::Level1 || view == View::Level1Paused || view == View::Market;
+    for (int i = 0; i < (level ? 60 : 10); ++i) w->Tick(1 / 60.f);
+    if (view == View::Level1Paused) PressIfThere(*w, "Canvas/PauseButton");   // she stops mid-stride under the pause panel
     int renderers = 0;
     for (MeshRenderer* r : w->FindObjectsOfType<MeshRenderer>()) renderers += r->Enabled();
     // A view that draws nothing would time a bare clear and pass for a fast one.
@@ -113,7 +124,8 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene, 
         state.SkipWithError(why.c_str());
         return;
     }
-    double game = 0, draw = 0, calls = 0;
+    double game = 0, draw = 0, calls = 0, made = 0;
+    int64_t keptBefore = window.KeptFramesShown();
     double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -123,6 +135,7 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene, 
         draw += window.LastDrawSeconds();
         game += frame - window.LastDrawSeconds();
         calls += window.LastDrawCalls();
+        made += window.LastFrameKept() ? 0 : window.LastDrawCalls();
     }
     double n = static_cast<double>(state.iterations());
     double cpuMs = 1000 * (ProcessCpuSeconds() - cpuStart) / n;
@@ -136,7 +149,9 @@ void Run(benchmark::State& state, bool clearOnly, View view, const char* scene, 
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["game_ms"] = 1000 * game / n;
     state.counters["draw_ms"] = 1000 * draw / n;
-    state.counters["draw_calls"] = calls / n;
+    state.counters["draw_calls"] = calls / n;   // the calls each frame's picture is made of
+    state.counters["calls_made"] = made / n;    // of those, made: none when the kept picture is shown
+    state.counters["kept"] = static_cast<double>(window.KeptFramesShown() - keptBefore) / n;
     if (clearOnlyMs > 0 && !clearOnly) state.counters["x_clear"] = frameMs / clearOnlyMs;
     if (view != View::None) state.counters["renderers"] = renderers;
 }
@@ -145,10 +160,16 @@ void BM_WindowClearOnly(benchmark::State& state) { Run(state, true, View::None, 
 void BM_WindowMainMenu(benchmark::State& state) { Run(state, false, View::Menu, "MainMenu"); }
 void BM_WindowLevel1(benchmark::State& state) { Run(state, false, View::Level1, "GamePlay"); }
 void BM_WindowMarket(benchmark::State& state) { Run(state, false, View::Market, "GamePlay"); }
-// The same views with the scene shaded under the opaque UI too, to see what skipping it saves.
-void BM_WindowMainMenuAllShaded(benchmark::State& state) { Run(state, false, View::Menu, "MainMenu", false); }
-void BM_WindowLevel1AllShaded(benchmark::State& state) { Run(state, false, View::Level1, "GamePlay", false); }
-void BM_WindowMarketAllShaded(benchmark::State& state) { Run(state, false, View::Market, "GamePlay", false); }
+// The same views with the scene shaded under the opaque UI too, to see what skipping it saves (the
+// menu drawn every frame: shown from its kept picture it would not shade anything).
+void BM_WindowMainMenuAllShaded(benchmark::State& state) { Run(state, false, View::Menu, "MainMenu", {false, false}); }
+void BM_WindowLevel1AllShaded(benchmark::State& state) { Run(state, false, View::Level1, "GamePlay", {false, true}); }
+void BM_WindowMarketAllShaded(benchmark::State& state) { Run(state, false, View::Market, "GamePlay", {false, true}); }
+// The menu drawn every frame, to see what showing the kept picture saves.
+void BM_WindowMainMenuNotKept(benchmark::State& state) { Run(state, false, View::Menu, "MainMenu", {true, false}); }
+// A paused level: the house clock's second hand follows the device's clock to the millisecond, so
+// the picture changes every frame and is drawn every frame.
+void BM_WindowLevel1Paused(benchmark::State& state) { Run(state, false, View::Level1Paused, "GamePlay"); }
 void BM_WindowFixtureLevel(benchmark::State& state) { Run(state, false, View::Fixture, "Level"); }
 void BM_WindowFixtureMenu(benchmark::State& state) { Run(state, false, View::Fixture, "Menu"); }
 
@@ -183,6 +204,8 @@ BENCHMARK(BM_WindowClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 BENCHMARK(BM_WindowMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_WindowLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_WindowMarket)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_WindowMainMenuNotKept)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_WindowLevel1Paused)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_WindowMainMenuAllShaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_WindowLevel1AllShaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_WindowMarketAllShaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

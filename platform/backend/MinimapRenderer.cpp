@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/backend/DrawList.h"
 #include "platform/backend/GlProgram.h"
 #include "platform/backend/UiRenderer.h"
 #include "platform/engine/Camera.h"
@@ -78,6 +79,7 @@ Vec2 Rot(Vec2 v, Vec2 along) { return {v.x * along.y + v.y * along.x, v.y * alon
 // are gathered once per map and never change after).
 struct TownPicture {
     GLuint texture = 0;
+    uint64_t revision = 0;   // of its last drawing
     RefBase map;
     size_t shapes = 0;
     float range = 0, size = 0, scale = 0;
@@ -102,6 +104,7 @@ struct MinimapRenderer::Impl {
     bool cacheTown = true;
     TownPicture town;
     std::vector<Vertex> batch;
+    DrawList* out = nullptr;   // the frame being written, during Draw
     // The edge pointer's label, drawn with the UI's texts.
     bool pointerShown = false;
     Vec2 labelAt;
@@ -153,29 +156,28 @@ struct MinimapRenderer::Impl {
              at(-halfWidth * 0.8f, halfLength * 0.6f), {0.15f, 0.2f, 0.3f, 1});
     }
 
-    void Flush(int width, int height, const CanvasScaling& s) { FlushTo(width, height, s.size); }
+    void Flush(int width, int height, const CanvasScaling& s) { FlushTo(*out, width, height, s.size); }
 
     // The batch onto a viewport of `width` x `height` pixels that spans `units` of its coordinates.
-    void FlushTo(int width, int height, Vec2 units) {
+    void FlushTo(DrawList& to, int width, int height, Vec2 units) {
         if (batch.empty()) return;
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(program);
-        glUniform2f(uCanvas, units.x, units.y);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
-        glBindVertexArray(0);
+        to.Viewport(0, 0, width, height);
+        to.Disable(GL_DEPTH_TEST);
+        to.Disable(GL_CULL_FACE);
+        to.Enable(GL_BLEND);
+        to.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        to.UseProgram(program);
+        to.Uniform2f(uCanvas, units.x, units.y);
+        to.BindVertexArray(vao);
+        to.ArrayData(vbo, batch.data(), batch.size() * sizeof(Vertex));
+        to.DrawArrays(GL_TRIANGLES, 0, static_cast<int>(batch.size()));
+        to.BindVertexArray(0);
         batch.clear();
     }
 
     void Scissor(const bd::Rect& r, const CanvasScaling& s) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(std::floor(r.x * s.scale)), static_cast<GLint>(std::floor(r.y * s.scale)),
+        out->Enable(GL_SCISSOR_TEST);
+        out->Scissor(static_cast<GLint>(std::floor(r.x * s.scale)), static_cast<GLint>(std::floor(r.y * s.scale)),
                   static_cast<GLsizei>(std::ceil(r.width * s.scale)), static_cast<GLsizei>(std::ceil(r.height * s.scale)));
     }
 
@@ -258,7 +260,9 @@ struct MinimapRenderer::Impl {
             float tpm = town.texelsPerMetre;
             auto place = [&](Vec2 p) { return Vec2{(p.x - town.origin.x) * tpm, (p.y - town.origin.y) * tpm}; };
             Town(map, {}, 1e30f, tpm, s.scale * town.texelsPerPixel, place);
-            FlushTo(town.width, town.height, units);
+            DrawList now;   // drawn at once, into this target
+            FlushTo(now, town.width, town.height, units);
+            now.Run();
             if (!town.texture) glGenTextures(1, &town.texture);
             glBindTexture(GL_TEXTURE_2D, town.texture);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, town.width, town.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -269,6 +273,7 @@ struct MinimapRenderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glBindTexture(GL_TEXTURE_2D, 0);
+            town.revision = DrawList::NewRevision();
         }
         batch.clear();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -288,22 +293,20 @@ struct MinimapRenderer::Impl {
         float u0 = u(r.x * k), u1 = u((r.x + r.width) * k), v0 = v(r.y * k), v1 = v((r.y + r.height) * k);
         float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
         const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1, x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(townProgram);
-        glUniform2f(tCanvas, s.size.x, s.size.y);
-        glUniform1i(tTex, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, town.texture);
-        glBindVertexArray(townVao);
-        glBindBuffer(GL_ARRAY_BUFFER, townVbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        glBindVertexArray(0);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        out->Viewport(0, 0, width, height);
+        out->Disable(GL_DEPTH_TEST);
+        out->Disable(GL_CULL_FACE);
+        out->Enable(GL_BLEND);
+        out->BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        out->UseProgram(townProgram);
+        out->Uniform2f(tCanvas, s.size.x, s.size.y);
+        out->Uniform1i(tTex, 0);
+        out->BindTexture(town.texture, town.revision);
+        out->BindVertexArray(townVao);
+        out->ArrayData(townVbo, quad, sizeof(quad));
+        out->DrawArrays(GL_TRIANGLES, 0, 6);
+        out->BindVertexArray(0);
+        out->BindTexture(0, 0);
     }
 
     void DrawMap(World& w, Minimap& map, int width, int height, const CanvasScaling& s) {
@@ -337,7 +340,7 @@ struct MinimapRenderer::Impl {
             CarIcon(toCanvas(map.car->Position()), heading, std::max(5.0f, 0.95f * perMetre), std::max(9.0f, 2.1f * perMetre), k);
         }
         Flush(width, height, s);
-        glDisable(GL_SCISSOR_TEST);
+        out->Disable(GL_SCISSOR_TEST);
 
         // The frame's ring outside the square (the picture holds what lies under the square).
         if (cached) {
@@ -433,8 +436,9 @@ bool MinimapRenderer::Init(std::string* why, bool cacheTown) {
     return true;
 }
 
-void MinimapRenderer::Draw(World& w, int width, int height, const CanvasScaling& s) {
+void MinimapRenderer::Draw(World& w, int width, int height, const CanvasScaling& s, DrawList& out) {
     Impl& m = *impl_;
+    m.out = &out;
     m.pointerShown = false;
     if (Minimap* map = w.FindObjectOfType<Minimap>(); map && map->Enabled() && map->Object().ActiveInHierarchy()) {
         m.DrawMap(w, *map, width, height, s);

@@ -10,6 +10,7 @@
 
 namespace bd {
 
+class DrawList;
 class World;
 class UiRenderer;
 
@@ -21,8 +22,9 @@ public:
     // by shape, which tests compare with).
     bool Init(std::string* why, bool cacheTown = true);
 
-    // Before the UI layer: shapes for a window of `width` x `height` pixels showing `scaling`.
-    void Draw(World& world, int width, int height, const CanvasScaling& scaling);
+    // Before the UI layer: shapes for a window of `width` x `height` pixels showing `scaling`,
+    // written into `out`.
+    void Draw(World& world, int width, int height, const CanvasScaling& scaling, DrawList& out);
     // Inside the UI renderer's frame: the texts that go with what Draw drew.
     void DrawLabels(UiRenderer& ui);
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/backend/DrawList.h"
 #include "platform/backend/GlProgram.h"
 #include "platform/backend/Meshes.h"
 #include "platform/backend/StaticScenery.h"
@@ -211,10 +212,19 @@ void PackInstance(const ObjectBasis& b, Color c, float* out) {
 }
 
 // Points the instance attributes (2..8) of the bound vertex array at `offset` bytes into `vbo`.
-void PointInstances(GLuint vbo, size_t offset) {
+void PointInstances(DrawList& out, GLuint vbo, size_t offset) {
+    const int stride = kInstanceFloats * sizeof(float);
+    auto at = [&](int floats) { return offset + static_cast<size_t>(floats) * sizeof(float); };
+    out.AttribPointer(vbo, 2, 4, stride, at(0));
+    for (unsigned i = 0; i < 3; ++i) out.AttribPointer(vbo, 3 + i, 4, stride, at(4 + 4 * static_cast<int>(i)));
+    for (unsigned i = 0; i < 3; ++i) out.AttribPointer(vbo, 6 + i, 3, stride, at(16 + 3 * static_cast<int>(i)));
+}
+
+// The same at start-up, straight to GL.
+void PointInstancesNow(GLuint vbo) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const GLsizei stride = kInstanceFloats * sizeof(float);
-    auto at = [&](int floats) { return reinterpret_cast<void*>(offset + static_cast<size_t>(floats) * sizeof(float)); };
+    auto at = [&](int floats) { return reinterpret_cast<void*>(static_cast<size_t>(floats) * sizeof(float)); };
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(0));
     for (int i = 0; i < 3; ++i) glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, at(4 + 4 * i));
     for (int i = 0; i < 3; ++i) glVertexAttribPointer(6 + i, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * i));
@@ -309,7 +319,8 @@ struct SceneRenderer::Impl {
     std::vector<Transparent> transparent;
     std::vector<float> transparentData, shadowData, skyCells;
     std::vector<std::pair<const SceneObject*, int>> wheeled;   // wheels found under each object
-    int drawCalls = 0, drawn = 0, shadows = 0;
+    int drawn = 0, shadows = 0;
+    DrawList* out = nullptr;   // the frame being written, during Draw
 
     ~Impl() {
         for (auto& m : meshes)
@@ -349,6 +360,7 @@ struct SceneRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(litData.size() * sizeof(LitVertex)), litData.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)), c.indices.data(), GL_STATIC_DRAW);
+        c.revision = DrawList::NewRevision();
     }
 
     // Merged scenery, nearest cells first so that the depth test spares the pixels behind them;
@@ -390,9 +402,8 @@ struct SceneRenderer::Impl {
         }
         std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
         for (const Visible& v : visible) {
-            glBindVertexArray(v.mesh->vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-            ++drawCalls;
+            out->BindVertexArray(v.mesh->vao, v.mesh->revision);
+            out->DrawElements(GL_TRIANGLES, static_cast<int>(v.mesh->indices.size()), GL_UNSIGNED_INT, 0);
         }
     }
 
@@ -422,12 +433,10 @@ struct SceneRenderer::Impl {
         }
         for (auto& m : meshes) {
             if (m.data.empty()) continue;
-            glBindVertexArray(m.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.data.size() * sizeof(float)), m.data.data(), GL_STREAM_DRAW);
-            PointInstances(m.instances, 0);
-            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(m.data.size() / kInstanceFloats));
-            ++drawCalls;
+            out->BindVertexArray(m.vao);
+            out->ArrayData(m.instances, m.data.data(), m.data.size() * sizeof(float));
+            PointInstances(*out, m.instances, 0);
+            out->DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, 0, static_cast<int>(m.data.size() / kInstanceFloats));
         }
     }
 
@@ -437,39 +446,37 @@ struct SceneRenderer::Impl {
         std::sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
         transparentData.clear();
         for (const Transparent& t : transparent) transparentData.insert(transparentData.end(), t.instance.begin(), t.instance.end());
-        glBindBuffer(GL_ARRAY_BUFFER, transparentVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(transparentData.size() * sizeof(float)), transparentData.data(), GL_STREAM_DRAW);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
+        out->ArrayData(transparentVbo, transparentData.data(), transparentData.size() * sizeof(float));
+        out->Enable(GL_BLEND);
+        out->BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        out->DepthMask(false);
         // Neighbours in depth order that share a shape go in one call.
         for (size_t i = 0; i < transparent.size();) {
             size_t j = i + 1;
             while (j < transparent.size() && transparent[j].kind == transparent[i].kind) ++j;
             GpuMesh& m = meshes[static_cast<size_t>(transparent[i].kind)];
-            glBindVertexArray(m.vao);
-            PointInstances(transparentVbo, i * kInstanceFloats * sizeof(float));
-            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
-            ++drawCalls;
+            out->BindVertexArray(m.vao);
+            PointInstances(*out, transparentVbo, i * kInstanceFloats * sizeof(float));
+            out->DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, 0, static_cast<int>(j - i));
             i = j;
         }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+        out->DepthMask(true);
+        out->Disable(GL_BLEND);
     }
 
     void DrawSky(const SceneObject& co, float tanHalf, float aspect, const SkyGradient& sky) {
-        glUseProgram(this->sky);
+        out->UseProgram(this->sky);
         Quat r = co.Rotation();
         Vec3 cx = r * Vec3::Right(), cy = r * Vec3::Up(), cz = r * Vec3::Forward();
         float camRot[9] = {cx.x, cx.y, cx.z, cy.x, cy.y, cy.z, cz.x, cz.y, cz.z};
-        glUniformMatrix3fv(uCamRot, 1, GL_FALSE, camRot);
-        glUniform2f(uTanHalf, tanHalf * aspect, tanHalf);
-        glUniform3f(uZenith, sky.zenith.r, sky.zenith.g, sky.zenith.b);
-        glUniform3f(uHorizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
-        glUniform3f(uGround, sky.ground.r, sky.ground.g, sky.ground.b);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);   // the screen's grid faces the other way than the meshes
+        out->UniformMatrix3fv(uCamRot, camRot);
+        out->Uniform2f(uTanHalf, tanHalf * aspect, tanHalf);
+        out->Uniform3f(uZenith, sky.zenith.r, sky.zenith.g, sky.zenith.b);
+        out->Uniform3f(uHorizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+        out->Uniform3f(uGround, sky.ground.r, sky.ground.g, sky.ground.b);
+        out->DepthFunc(GL_LEQUAL);
+        out->DepthMask(false);
+        out->Disable(GL_CULL_FACE);   // the screen's grid faces the other way than the meshes
         // Well below the horizon the sky is its flat ground colour, which the frame was cleared to:
         // only the cells with a corner above that are drawn (the shader's height, worked out here).
         float tx = tanHalf * aspect, ty = tanHalf;
@@ -487,14 +494,12 @@ struct SceneRenderer::Impl {
                 float x0 = SkyGridAt(x), x1 = SkyGridAt(x + 1), y0 = SkyGridAt(y), y1 = SkyGridAt(y + 1);
                 skyCells.insert(skyCells.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
             }
-        glBindVertexArray(skyVao);
-        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyCells.size() * sizeof(float)), skyCells.data(), GL_STREAM_DRAW);
-        if (!skyCells.empty()) glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyCells.size() / 2));
-        ++drawCalls;
-        glEnable(GL_CULL_FACE);
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
+        out->BindVertexArray(skyVao);
+        out->ArrayData(skyVbo, skyCells.data(), skyCells.size() * sizeof(float));
+        if (!skyCells.empty()) out->DrawArrays(GL_TRIANGLES, 0, static_cast<int>(skyCells.size() / 2));
+        out->Enable(GL_CULL_FACE);
+        out->DepthMask(true);
+        out->DepthFunc(GL_LESS);
     }
 
     // One ellipse per caster, sized by what it draws in its own frame, on the lowest point of it.
@@ -562,25 +567,23 @@ struct SceneRenderer::Impl {
     void DrawShadows(const Mat4& viewProj, const float fog[3]) {
         shadows = static_cast<int>(shadowData.size() / 7);
         if (!shadows) return;
-        glUseProgram(shadow);
-        glUniformMatrix4fv(sViewProj, 1, GL_FALSE, viewProj.data());
-        glUniform3f(sFog, fog[0], fog[1], fog[2]);
-        glUniform1f(sStrength, 0.5f);
-        glBindVertexArray(shadowVao);
-        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData.size() * sizeof(float)), shadowData.data(), GL_STREAM_DRAW);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1, -4);   // on the ground, never under it
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, shadows);
-        ++drawCalls;
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+        out->UseProgram(shadow);
+        out->UniformMatrix4fv(sViewProj, viewProj.data());
+        out->Uniform3f(sFog, fog[0], fog[1], fog[2]);
+        out->Uniform1f(sStrength, 0.5f);
+        out->BindVertexArray(shadowVao);
+        out->ArrayData(shadowVbo, shadowData.data(), shadowData.size() * sizeof(float));
+        out->Enable(GL_BLEND);
+        out->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        out->DepthMask(false);
+        out->Disable(GL_CULL_FACE);
+        out->Enable(GL_POLYGON_OFFSET_FILL);
+        out->PolygonOffset(-1, -4);   // on the ground, never under it
+        out->DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, shadows);
+        out->Disable(GL_POLYGON_OFFSET_FILL);
+        out->Enable(GL_CULL_FACE);
+        out->DepthMask(true);
+        out->Disable(GL_BLEND);
     }
 };
 
@@ -635,7 +638,7 @@ bool SceneRenderer::Init(std::string* why) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
-        PointInstances(g.instances, 0);
+        PointInstancesNow(g.instances);
         g.count = static_cast<GLsizei>(indices.size());
     }
     glGenBuffers(1, &m.transparentVbo);
@@ -674,21 +677,22 @@ bool SceneRenderer::Init(std::string* why) {
     return true;
 }
 
-int SceneRenderer::Draw(World& world, int width, int height, const std::vector<PixelRect>& covered) {
+int SceneRenderer::Draw(World& world, int width, int height, DrawList& out, const std::vector<PixelRect>& covered) {
     Impl& m = *impl_;
-    m.drawCalls = m.drawn = m.shadows = 0;
-    glViewport(0, 0, width, height);
+    m.drawn = m.shadows = 0;
+    m.out = &out;
+    out.Viewport(0, 0, width, height);
     Camera* cam = MainCamera(world);
     if (!cam) {   // menus without a 3D scene: the UI draws over a plain backdrop
-        glClearColor(0.1f, 0.1f, 0.12f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        out.ClearColor(0.1f, 0.1f, 0.12f, 1);
+        out.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return 0;
     }
     const SceneObject& co = cam->Object();
     float aspect = static_cast<float>(width) / std::max(1, height);
     SkyGradient sky = SkyFor(world.Skybox());
-    glClearColor(sky.ground.r, sky.ground.g, sky.ground.b, 1);   // the sky's flat part, below the horizon
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    out.ClearColor(sky.ground.r, sky.ground.g, sky.ground.b, 1);   // the sky's flat part, below the horizon
+    out.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Where the UI will paint over opaquely, the depth buffer is set to the near plane: every
     // fragment of the scene, the sky and the shadows there fails the depth test and is never
     // shaded, which on a software renderer is most of a frame's cost.
@@ -701,18 +705,16 @@ int SceneRenderer::Draw(World& world, int width, int height, const std::vector<P
             float x0 = r.x * kx - 1, y0 = r.y * ky - 1, x1 = (r.x + r.width) * kx - 1, y1 = (r.y + r.height) * ky - 1;
             m.coverData.insert(m.coverData.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
         }
-        glUseProgram(m.cover);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_ALWAYS);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glBindVertexArray(m.coverVao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.coverVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.coverData.size() * sizeof(float)), m.coverData.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.coverData.size() / 2));
-        ++m.drawCalls;
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        out.UseProgram(m.cover);
+        out.Enable(GL_DEPTH_TEST);
+        out.DepthFunc(GL_ALWAYS);
+        out.Disable(GL_CULL_FACE);
+        out.Disable(GL_BLEND);
+        out.ColorMask(false, false, false, false);
+        out.BindVertexArray(m.coverVao);
+        out.ArrayData(m.coverVbo, m.coverData.data(), m.coverData.size() * sizeof(float));
+        out.DrawArrays(GL_TRIANGLES, 0, static_cast<int>(m.coverData.size() / 2));
+        out.ColorMask(true, true, true, true);
     }
 
     // The first enabled directional light; a scene without one gets a soft sun from above.
@@ -733,13 +735,13 @@ int SceneRenderer::Draw(World& world, int width, int height, const std::vector<P
     m.moving.clear();
     m.scenery.Update(world, m.moving);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_BLEND);
+    out.Enable(GL_DEPTH_TEST);
+    out.DepthFunc(GL_LESS);
+    out.Disable(GL_BLEND);
     // Planes are one-sided; seen from below they vanish rather than hide what is above them.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);   // the Z mirror turns the meshes' outward-facing winding clockwise
+    out.Enable(GL_CULL_FACE);
+    out.CullFace(GL_BACK);
+    out.FrontFace(GL_CW);   // the Z mirror turns the meshes' outward-facing winding clockwise
     Lighting L{lightDir, lightColor, Lerp(sky.zenith, sky.horizon, 0.5f), sky.ground, {}};
     // The lamps nearest the camera, as many as the shader takes.
     {
@@ -764,21 +766,21 @@ int SceneRenderer::Draw(World& world, int width, int height, const std::vector<P
     }
 
     // Still scenery first, in its own lighting.
-    glUseProgram(m.still);
-    glUniformMatrix4fv(m.tViewProj, 1, GL_FALSE, viewProj.data());
-    glUniform3f(m.tFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
-    glUniform3f(m.tFog, fog[0], fog[1], fog[2]);
+    out.UseProgram(m.still);
+    out.UniformMatrix4fv(m.tViewProj, viewProj.data());
+    out.Uniform3f(m.tFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    out.Uniform3f(m.tFog, fog[0], fog[1], fog[2]);
     Vec3 camPos = co.Position(), camFwd = co.Forward();
     m.DrawScenery(frustum, camPos, L);
 
-    glUseProgram(m.lit);
-    glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, viewProj.data());
-    glUniform3f(m.uLightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(m.uLightColor, lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(m.uSkyColor, L.sky.r, L.sky.g, L.sky.b);
-    glUniform3f(m.uGroundColor, sky.ground.r, sky.ground.g, sky.ground.b);
-    glUniform3f(m.uFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
-    glUniform3f(m.uFog, fog[0], fog[1], fog[2]);
+    out.UseProgram(m.lit);
+    out.UniformMatrix4fv(m.uViewProj, viewProj.data());
+    out.Uniform3f(m.uLightDir, lightDir.x, lightDir.y, lightDir.z);
+    out.Uniform3f(m.uLightColor, lightColor.r, lightColor.g, lightColor.b);
+    out.Uniform3f(m.uSkyColor, L.sky.r, L.sky.g, L.sky.b);
+    out.Uniform3f(m.uGroundColor, sky.ground.r, sky.ground.g, sky.ground.b);
+    out.Uniform3f(m.uFogColor, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    out.Uniform3f(m.uFog, fog[0], fog[1], fog[2]);
     {
         std::vector<float> pos, color, range;
         for (const Lighting::Lamp& l : L.lamps) {
@@ -786,11 +788,11 @@ int SceneRenderer::Draw(World& world, int width, int height, const std::vector<P
             color.insert(color.end(), {l.color.r, l.color.g, l.color.b});
             range.push_back(l.range);
         }
-        glUniform1i(m.uLampCount, static_cast<GLint>(L.lamps.size()));
+        out.Uniform1i(m.uLampCount, static_cast<int>(L.lamps.size()));
         if (!L.lamps.empty()) {
-            glUniform3fv(m.uLampPos, static_cast<GLsizei>(L.lamps.size()), pos.data());
-            glUniform3fv(m.uLampColor, static_cast<GLsizei>(L.lamps.size()), color.data());
-            glUniform1fv(m.uLampRange, static_cast<GLsizei>(L.lamps.size()), range.data());
+            out.Uniform3fv(m.uLampPos, static_cast<int>(L.lamps.size()), pos.data());
+            out.Uniform3fv(m.uLampColor, static_cast<int>(L.lamps.size()), color.data());
+            out.Uniform1fv(m.uLampRange, static_cast<int>(L.lamps.size()), range.data());
         }
     }
     m.DrawMoving(frustum, camPos, camFwd);
@@ -799,15 +801,15 @@ int SceneRenderer::Draw(World& world, int width, int height, const std::vector<P
         m.CollectShadows(world, frustum);
         m.DrawShadows(viewProj, fog);
     }
-    glUseProgram(m.lit);
+    out.UseProgram(m.lit);
     m.DrawTransparent();
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(0);
+    out.Disable(GL_CULL_FACE);
+    out.Disable(GL_DEPTH_TEST);
+    out.BindVertexArray(0);
+    m.out = nullptr;
     return m.drawn + static_cast<int>(m.scenery.MergedCount());
 }
 
-int SceneRenderer::DrawCalls() const { return impl_->drawCalls; }
 int SceneRenderer::ShadowsDrawn() const { return impl_->shadows; }
 
 }  // namespace bd

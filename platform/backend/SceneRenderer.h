@@ -15,6 +15,7 @@
 
 namespace bd {
 
+class DrawList;
 class World;
 
 // The sky of a skybox name: "Day" (the default, also for unknown names), "Evening", "Night",
@@ -47,11 +48,10 @@ public:
     ~SceneRenderer();
     bool Init(std::string* why);
     void SetLook(SceneLook look);
-    // Fills the viewport of `width` x `height` pixels; returns how many renderers it drew.
-    // `covered`: pixels something opaque will be drawn over afterwards (the UI); nothing of the
-    // scene or the sky is shaded there, so they keep the clear colour.
-    int Draw(World& world, int width, int height, const std::vector<PixelRect>& covered = {});
-    int DrawCalls() const;   // GL draw calls of the last Draw
+    // Writes into `out` the drawing that fills the viewport of `width` x `height` pixels; returns
+    // how many renderers it drew. `covered`: pixels something opaque will be drawn over afterwards
+    // (the UI); nothing of the scene or the sky is shaded there, so they keep the clear colour.
+    int Draw(World& world, int width, int height, DrawList& out, const std::vector<PixelRect>& covered = {});
     int ShadowsDrawn() const;   // blob shadows of the last Draw
 
 private:

@@ -64,6 +64,7 @@ public:
         std::vector<BatchVertex> vertices;   // world space
         std::vector<uint32_t> indices;       // three per triangle
         unsigned vao = 0, vbo = 0, ibo = 0;  // the renderer's
+        uint64_t revision = 0;               // the renderer's: its upload's, for the frame's draw list
     };
     struct Cell {
         // The opaque scenery of the cell: finely divided; small round pieces coarsely (a few metres

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/backend/DrawList.h"
 #include "platform/backend/GlProgram.h"
 #include "platform/backend/HoldButton.h"
 #include "platform/engine/Button.h"
@@ -83,6 +84,7 @@ struct Texture {
     GLuint id = 0;
     int width = 0, height = 0;
     int64_t lastUsed = 0;
+    uint64_t revision = 0;   // its upload's
 };
 
 // A patch of the atlas, in texels.
@@ -130,11 +132,14 @@ struct UiRenderer::Impl {
     std::map<int, TTF_Font*> fonts;
     std::map<const void*, std::pair<std::weak_ptr<const std::vector<unsigned char>>, Texture>> pictures;
     int64_t frame = 0;
-    int drawCalls = 0;
     CanvasScaling scaling;
+    DrawList* out = nullptr;   // the frame being written, from Begin to End
 
     // The atlas: the white patch and the disc in the first row, glyphs packed in rows after them.
     GLuint atlas = 0;
+    // New glyphs only ever fill free texels, so what a frame drew from the atlas stays as it was
+    // until the glyph rows start over, which gives the atlas a new revision.
+    uint64_t atlasRevision = 0;
     Patch white, disc;
     int shelfX = 0, shelfY = 0, shelfH = 0, firstGlyphRow = 0;
     std::map<std::pair<int, uint32_t>, Glyph> glyphs;   // by pixel size and code point
@@ -142,7 +147,9 @@ struct UiRenderer::Impl {
     // The batch: quads of one texture, drawn in the order they came.
     std::vector<UiVertex> batch;
     GLuint batchTexture = 0;
+    uint64_t batchRevision = 0;
     GLuint picture = 0;   // the texture of the picture Quad's mode 1 draws
+    uint64_t pictureRevision = 0;
 
     ~Impl() {
         for (auto& [k, p] : pictures) glDeleteTextures(1, &p.second.id);
@@ -157,17 +164,20 @@ struct UiRenderer::Impl {
 
     void Flush() {
         if (batch.empty()) return;
-        glBindTexture(GL_TEXTURE_2D, batchTexture);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(UiVertex)), batch.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
-        ++drawCalls;
+        out->BindTexture(batchTexture, batchRevision);
+        out->ArrayData(vbo, batch.data(), batch.size() * sizeof(UiVertex));
+        out->DrawArrays(GL_TRIANGLES, 0, static_cast<int>(batch.size()));
         batch.clear();
     }
 
+    // The batch's texture from now on.
+    void Use(GLuint texture, uint64_t revision) {
+        if (texture != batchTexture || revision != batchRevision) Flush(), batchTexture = texture, batchRevision = revision;
+    }
+
     // A quad of canvas rectangle `r` showing texels u0..u1, v0..v1 (0..1) of `texture`.
-    void Emit(const Rect& r, GLuint texture, float u0, float v0, float u1, float v1, Color c) {
-        if (texture != batchTexture) Flush(), batchTexture = texture;
+    void Emit(const Rect& r, GLuint texture, uint64_t revision, float u0, float v0, float u1, float v1, Color c) {
+        Use(texture, revision);
         float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
         UiVertex a{x0, y0, u0, v0, c}, b{x1, y0, u1, v0, c}, d{x1, y1, u1, v1, c}, e{x0, y1, u0, v1, c};
         batch.insert(batch.end(), {a, b, d, a, d, e});
@@ -175,7 +185,7 @@ struct UiRenderer::Impl {
 
     void EmitPatch(const Rect& r, const Patch& p, Color c) {
         constexpr float k = 1.0f / kAtlasSize;
-        Emit(r, atlas, p.x * k, p.y * k, (p.x + p.w) * k, (p.y + p.h) * k, c);
+        Emit(r, atlas, atlasRevision, p.x * k, p.y * k, (p.x + p.w) * k, (p.y + p.h) * k, c);
     }
 
     // Modes: 0 flat colour, 1 the current picture, 3 disc. Horizontal and vertical fills cut the quad
@@ -189,22 +199,22 @@ struct UiRenderer::Impl {
         if (fillMethod == 1) q.height *= fill, v1 = v0 + (v1 - v0) * fill;
         if (q.width <= 0 || q.height <= 0) return;
         if (fillMethod >= 2) return Radial(q, c, fillMethod, fill);
-        if (mode == 1) return Emit(q, picture, u0, v0, u1, v1, c);
+        if (mode == 1) return Emit(q, picture, pictureRevision, u0, v0, u1, v1, c);
         // The white patch's middle texel, or the disc's texels (its rim is soft).
         if (mode == 3) return EmitPatch(q, disc, c);
         constexpr float k = 1.0f / kAtlasSize;
         float cu = (white.x + white.w / 2.0f) * k, cv = (white.y + white.h / 2.0f) * k;
-        Emit(q, atlas, cu, cv, cu, cv, c);
+        Emit(q, atlas, atlasRevision, cu, cv, cu, cv, c);
     }
 
     void Radial(const Rect& r, Color c, int fillMethod, float fill) {
         Flush();
-        glUseProgram(radial);
-        glUniform1i(rFillMethod, fillMethod);
-        glUniform1f(rFill, fill);
-        Emit(r, batchTexture, 0, 0, 1, 1, c);   // the quad's own 0..1 as "texels"
+        out->UseProgram(radial);
+        out->Uniform1i(rFillMethod, fillMethod);
+        out->Uniform1f(rFill, fill);
+        Emit(r, batchTexture, batchRevision, 0, 0, 1, 1, c);   // the quad's own 0..1 as "texels"
         Flush();
-        glUseProgram(program);
+        out->UseProgram(program);
     }
 
     TTF_Font* Font(int pixelSize) {
@@ -240,16 +250,19 @@ struct UiRenderer::Impl {
         return true;
     }
 
+    // Into the frame being written (in its order among the draws), or at once outside a frame.
     void Put(const Patch& p, const unsigned char* rgba) {
+        if (out) return out->TexSubImage(atlas, p.x, p.y, p.w, p.h, rgba);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w, p.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     void MakeAtlas() {
         std::vector<unsigned char> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
         atlas = Upload(kAtlasSize, kAtlasSize, clear.data());
+        atlasRevision = DrawList::NewRevision();
         // Glyphs land on whole pixels one texel to one pixel; the nearest texel is exact for them,
         // for the white patch, and as crisp as a cut edge for discs, at a quarter of the fetches.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -302,6 +315,7 @@ struct UiRenderer::Impl {
                 Flush();
                 glyphs.clear();
                 ++atlasGeneration;
+                atlasRevision = DrawList::NewRevision();
                 shelfX = 0, shelfY = firstGlyphRow, shelfH = 0;
                 if (!Allocate(w, h, &g.patch)) {
                     SDL_FreeSurface(rgba);
@@ -413,7 +427,7 @@ struct UiRenderer::Impl {
         TextRun& run = it->second;
         run.lastUsed = frame;
         if (run.quads.empty()) return;
-        if (batchTexture != atlas) Flush(), batchTexture = atlas;
+        Use(atlas, atlasRevision);
         size_t from = batch.size();
         batch.insert(batch.end(), run.quads.begin(), run.quads.end());
         for (size_t i = from; i < batch.size(); ++i) batch[i].color = c;
@@ -466,14 +480,16 @@ struct UiRenderer::Impl {
         }
         auto& entry = pictures[pixels.get()];
         if (entry.first.lock() != pixels) {
-            if (entry.second.id == batchTexture) Flush();
+            // Its pixels are gone (what is at this address now is another download), so no quad
+            // of this frame shows the old texture.
             glDeleteTextures(1, &entry.second.id);
             entry = {pixels, Texture{Upload(img.textureWidth, img.textureHeight, pixels->data()), img.textureWidth,
-                                     img.textureHeight, frame}};
-            glBindTexture(GL_TEXTURE_2D, batchTexture);
+                                     img.textureHeight, frame, DrawList::NewRevision()}};
+            glBindTexture(GL_TEXTURE_2D, 0);
         }
         entry.second.lastUsed = frame;
         picture = entry.second.id;
+        pictureRevision = entry.second.revision;
         Quad(r, c, 1, -1, 1, 0, 1, 1, 0);   // downloaded rows run top to bottom
     }
 
@@ -529,31 +545,33 @@ bool UiRenderer::Init(const std::string& fontPath, std::string* why) {
     return true;
 }
 
-void UiRenderer::Begin(int width, int height, const CanvasScaling& scaling) {
+void UiRenderer::Begin(int width, int height, const CanvasScaling& scaling, DrawList& out) {
     Impl& m = *impl_;
     ++m.frame;
-    m.drawCalls = 0;
     m.scaling = scaling;
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m.radial);
-    glUniform2f(m.rCanvas, scaling.size.x, scaling.size.y);
-    glUseProgram(m.program);
-    glUniform2f(m.uCanvas, scaling.size.x, scaling.size.y);
-    glUniform1i(m.uTex, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(m.vao);
+    m.out = &out;
+    out.Viewport(0, 0, width, height);
+    out.Disable(GL_DEPTH_TEST);
+    out.Disable(GL_CULL_FACE);
+    out.Enable(GL_BLEND);
+    out.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    out.UseProgram(m.radial);
+    out.Uniform2f(m.rCanvas, scaling.size.x, scaling.size.y);
+    out.UseProgram(m.program);
+    out.Uniform2f(m.uCanvas, scaling.size.x, scaling.size.y);
+    out.Uniform1i(m.uTex, 0);
+    out.BindVertexArray(m.vao);
     m.batchTexture = m.atlas;
+    m.batchRevision = m.atlasRevision;
 }
 
 void UiRenderer::End() {
-    impl_->Flush();
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    impl_->Evict();
+    Impl& m = *impl_;
+    m.Flush();
+    m.out->BindVertexArray(0);
+    m.out->Disable(GL_BLEND);
+    m.out = nullptr;
+    m.Evict();
 }
 
 void UiRenderer::FillRect(const Rect& r, Color c) { impl_->Quad(r, c, 0); }
@@ -607,6 +625,5 @@ void UiRenderer::DrawNodes(const std::vector<UiNode>& nodes, const SceneObject* 
     }
 }
 
-int UiRenderer::DrawCalls() const { return impl_->drawCalls; }
 
 }  // namespace bd

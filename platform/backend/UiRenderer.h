@@ -11,6 +11,8 @@
 
 namespace bd {
 
+class DrawList;
+
 class UiRenderer {
 public:
     UiRenderer();
@@ -18,8 +20,9 @@ public:
     // `fontPath`: a TrueType font; texts are skipped (with the reason in `why`) when it cannot be read.
     bool Init(const std::string& fontPath, std::string* why);
 
-    // Sets up a frame of `width` x `height` pixels showing a canvas of `scaling`.
-    void Begin(int width, int height, const CanvasScaling& scaling);
+    // Sets up a frame of `width` x `height` pixels showing a canvas of `scaling`, written into `out`
+    // (which must outlive End).
+    void Begin(int width, int height, const CanvasScaling& scaling, DrawList& out);
     // Every node in order; `pressed` is the object a pointer holds down (its button looks pressed).
     void DrawNodes(const std::vector<UiNode>& nodes, const SceneObject* pressed);
 
@@ -29,7 +32,6 @@ public:
     // `alignment` 0..8 as Text's: upper left, upper centre ... lower right.
     void DrawText(const std::string& text, const Rect& r, int fontSize, Color c, int alignment);
     void End();
-    int DrawCalls() const;   // GL draw calls since Begin
 
 private:
     struct Impl;

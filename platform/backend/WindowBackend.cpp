@@ -16,6 +16,7 @@
 
 #include "platform/ads/AdPresenter.h"
 #include "platform/ads/MobileAds.h"
+#include "platform/backend/DrawList.h"
 #include "platform/backend/Gamepad.h"
 #include "platform/backend/HoldButton.h"
 #include "platform/backend/LookArea.h"
@@ -96,8 +97,24 @@ struct WindowBackend::Impl {
     std::vector<pid_t> openers;
     double lastDraw = 0;
     int lastDrawCalls = 0;
-    bool sceneDrawn = false;   // the last frame drew the 3D scene (no opaque panel over all of it)
     int drawW = 0, drawH = 0;
+    DrawList frame, last;   // the calls of the frame being drawn, and of the one before
+
+    // The kept picture: drawn off screen from `list`, and copied to the window again for every frame
+    // that lists exactly the same calls. It is drawn upside down (clip origin at the top), which
+    // lays it out in memory the way the window is, so that the software renderer copies it with a
+    // plain memory copy; and with the window's depth format, so that it comes out the same to the
+    // pixel as drawing into the window.
+    struct KeptPicture {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        bool valid = false;
+        DrawList list;
+    } kept;
+    bool canKeep = false;       // the context can draw the kept picture as the window would
+    GLenum keptDepthFormat = 0;
+    bool lastKept = false;      // the last frame showed the kept picture
+    int64_t keptShown = 0;
     std::unique_ptr<Gamepad> pad;   // made once the window is open
 
     ~Impl() {
@@ -108,6 +125,7 @@ struct WindowBackend::Impl {
         scenePtr.reset();
         uiPtr.reset();
         minimapPtr.reset();
+        DropKept();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -349,6 +367,111 @@ struct WindowBackend::Impl {
         ui.DrawText("Test banner  " + banner->Unit(), r, 18, {0.2f, 0.2f, 0.2f, 1}, 4);
     }
 
+    void DropKept() {
+        if (kept.fbo) glDeleteFramebuffers(1, &kept.fbo);
+        if (kept.color) glDeleteTextures(1, &kept.color);
+        if (kept.depth) glDeleteRenderbuffers(1, &kept.depth);
+        kept = {};
+    }
+
+    // Whether a picture drawn off screen can match the window's to the pixel, and in which depth
+    // format: the window's colour is 8 bits a channel, and the clip origin can be put at the top.
+    bool CanKeepPictures() {
+        bool clipControl = options.gles
+                               ? epoxy_has_gl_extension("GL_EXT_clip_control") && epoxy_has_gl_extension("GL_EXT_texture_format_BGRA8888")
+                               : epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+        if (!clipControl) return false;
+        GLint bits[3] = {0, 0, 0}, depth = 0, stencil = 0, depthType = 0;
+        GLenum colour = options.gles ? GL_BACK : GL_BACK_LEFT;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const GLenum sizes[3] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE};
+        for (int i = 0; i < 3; ++i) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, sizes[i], &bits[i]);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+        while (glGetError() != GL_NO_ERROR) {}
+        if (bits[0] != 8 || bits[1] != 8 || bits[2] != 8) return false;
+        if (depth == 16) keptDepthFormat = GL_DEPTH_COMPONENT16;
+        else if (depth == 24) keptDepthFormat = stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+        else if (depth == 32 && depthType == GL_FLOAT) keptDepthFormat = GL_DEPTH_COMPONENT32F;
+        else if (depth == 32 && !options.gles) keptDepthFormat = GL_DEPTH_COMPONENT32;
+        else return false;
+        return true;
+    }
+
+    // The off-screen target at the window's size; false when it cannot be made.
+    bool KeptTarget() {
+        if (kept.fbo && kept.width == drawW && kept.height == drawH) return true;
+        if (drawW <= 0 || drawH <= 0) return false;
+        DropKept();
+        kept.width = drawW, kept.height = drawH;
+        glGenTextures(1, &kept.color);
+        glBindTexture(GL_TEXTURE_2D, kept.color);
+        // Stored as the window is (blue, green, red, alpha), so the copy to it converts nothing.
+        if (options.gles) glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, drawW, drawH, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, drawW, drawH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenRenderbuffers(1, &kept.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, kept.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, keptDepthFormat, drawW, drawH);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &kept.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, keptDepthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, kept.depth);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            DropKept();
+            canKeep = false;   // it will not work at another size either
+        }
+        return complete;
+    }
+
+    void ClipOriginAtTop(bool top) {
+        GLenum origin = top ? GL_UPPER_LEFT : GL_LOWER_LEFT;
+        if (options.gles) glClipControlEXT(origin, GL_NEGATIVE_ONE_TO_ONE_EXT);
+        else glClipControl(origin, GL_NEGATIVE_ONE_TO_ONE);
+    }
+
+    void ShowKept() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        // Turned over again on the way: right way up on screen.
+        glBlitFramebuffer(0, 0, drawW, drawH, 0, drawH, drawW, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Draws the frame's list, or shows the kept picture when the list is the one it was drawn from.
+    // A list is kept from its second frame in a row: what changes every frame never pays for the
+    // off-screen copy. One that writes into a texture is never kept (see DrawList).
+    void Present() {
+        lastKept = false;
+        lastDrawCalls = frame.DrawCalls();
+        bool keepable = canKeep && !frame.FillsTextures();
+        if (keepable && kept.valid && kept.width == drawW && kept.height == drawH && frame == kept.list) {
+            ShowKept();
+            lastKept = true;
+            ++keptShown;
+        } else if (keepable && frame == last && KeptTarget()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
+            ClipOriginAtTop(true);
+            frame.Run(drawH);
+            ClipOriginAtTop(false);
+            kept.list = frame;
+            kept.valid = true;
+            ShowKept();
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            frame.Run();
+        }
+        std::swap(frame, last);
+    }
+
     void Render(World& w) {
         SDL_GL_GetDrawableSize(window, &drawW, &drawH);
         if (options.clearOnly) {
@@ -357,6 +480,7 @@ struct WindowBackend::Impl {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             return;
         }
+        frame.Reset();
         CanvasScaling s = Scaling();
         std::vector<UiNode> nodes = LayoutUi(w, s.size);
         // Under an opaque full-screen panel the 3D scene and what lies below would be drawn for
@@ -369,18 +493,18 @@ struct WindowBackend::Impl {
         ScreenFade* fade = ScreenFade::Of(w);
         bool fading = fade && fade->alpha > 0;
         if (backdrop) {
-            glViewport(0, 0, drawW, drawH);
-            glClearColor(backdrop->color.r, backdrop->color.g, backdrop->color.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            frame.Viewport(0, 0, drawW, drawH);
+            frame.ClearColor(backdrop->color.r, backdrop->color.g, backdrop->color.b, 1);
+            frame.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else {
             // The scene under opaque title bars, buttons and HUD bars would be shaded only to be
             // painted over. Not while the screen fades, to keep to what is plainly safe.
             std::vector<PixelRect> covered;
             if (options.skipCoveredScene && !fading) covered = OpaqueRects(nodes, s, drawW, drawH, pressed);
-            scene.Draw(w, drawW, drawH, covered);
-            minimap.Draw(w, drawW, drawH, s);
+            scene.Draw(w, drawW, drawH, frame, covered);
+            minimap.Draw(w, drawW, drawH, s, frame);
         }
-        ui.Begin(drawW, drawH, s);
+        ui.Begin(drawW, drawH, s, frame);
         if (!backdrop) minimap.DrawLabels(ui);
         if (backdrop) {
             std::vector<UiNode> above(nodes.begin() + static_cast<std::ptrdiff_t>(backdrop->index + (backdrop->alsoDraw ? 0 : 1)), nodes.end());
@@ -388,13 +512,13 @@ struct WindowBackend::Impl {
         } else {
             ui.DrawNodes(nodes, pressed);
         }
-        sceneDrawn = !backdrop;
         if (pad) pad->DrawFocus(ui, nodes);
         if (fading)
             ui.FillRect({0, 0, s.size.x, s.size.y}, {fade->color.r, fade->color.g, fade->color.b, mathf::Clamp01(fade->alpha)});
         DrawBanner(s);
         DrawAd(GetAdPresenter(w), s);
         ui.End();
+        Present();
     }
 };
 
@@ -441,6 +565,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     }
     if (!note.empty()) impl->notes += note + "\n";
     note.clear();
+    impl->canKeep = options.keepPicture && !options.clearOnly && impl->CanKeepPictures();
     // Sound opens in the background; the first frames do not wait for it.
     if (options.sound) impl->sound.StartOpening();
     Impl* m = impl.get();
@@ -484,7 +609,6 @@ void WindowBackend::Draw(World& world) {
     if (!m.minimised) {
         auto start = std::chrono::steady_clock::now();
         m.Render(world);
-        m.lastDrawCalls = m.options.clearOnly ? 0 : (m.sceneDrawn ? m.scene.DrawCalls() : 0) + m.ui.DrawCalls();
         SDL_GL_SwapWindow(m.window);
         m.lastDraw = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -581,6 +705,9 @@ void WindowBackend::Push(const SyntheticEvent& s) {
             e.key.keysym.scancode = ScancodeOf(s.key);
             e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
             break;
+        case SyntheticEvent::Resize:
+            SDL_SetWindowSize(m.window, static_cast<int>(s.x), static_cast<int>(s.y));
+            return;
         case SyntheticEvent::Minimise:
         case SyntheticEvent::Restore:
         case SyntheticEvent::Close:
@@ -598,6 +725,8 @@ int WindowBackend::Width() const { return impl_->drawW; }
 int WindowBackend::Height() const { return impl_->drawH; }
 double WindowBackend::LastDrawSeconds() const { return impl_->lastDraw; }
 int WindowBackend::LastDrawCalls() const { return impl_->lastDrawCalls; }
+bool WindowBackend::LastFrameKept() const { return impl_->lastKept; }
+int64_t WindowBackend::KeptFramesShown() const { return impl_->keptShown; }
 int WindowBackend::LastShadowsDrawn() const { return impl_->scene.ShadowsDrawn(); }
 std::string WindowBackend::GlVersion() const {
     const GLubyte* v = glGetString(GL_VERSION);

@@ -7,6 +7,7 @@
 //
 // Main thread only. The play loop calls PumpEvents before each frame and skips frames while the
 // window is minimised; a world ticked without it (the driver in a window) pumps in PollInput.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,15 +32,19 @@ struct WindowOptions {
     SceneLook look;           // fog and blob shadows (tests compare with them off)
     bool cacheMinimap = true; // the minimap's town drawn once into a texture (tests compare with it off)
     bool skipCoveredScene = true;   // the scene not shaded under opaque UI (tests compare with it off)
+    // A frame that would draw exactly what the last one drew shows the picture kept from it instead
+    // (tests compare with it off).
+    bool keepPicture = true;
     // Main thread, between frames: a note that comes after Open has returned (the sound device
     // opens in the background, so "no sound" is known a few frames later).
     std::function<void(const std::string&)> onNote;
 };
 
 // Platform events as the window system would send them, for tests: they go through the same queue
-// and handling as real ones. Positions are window pixels from the top-left corner.
+// and handling as real ones. Positions are window pixels from the top-left corner. Resize: the
+// player drags the window to `x` by `y` pixels (the window system resizes it, as it would).
 struct SyntheticEvent {
-    enum Kind { MouseDown, MouseMove, MouseUp, FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Minimise, Restore, Close };
+    enum Kind { MouseDown, MouseMove, MouseUp, FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Minimise, Restore, Close, Resize };
     Kind kind = MouseDown;
     float x = 0, y = 0;
     int finger = 0;
@@ -69,7 +74,9 @@ public:
     int Width() const;    // drawable pixels
     int Height() const;
     double LastDrawSeconds() const;   // wall time of the last Draw, swap included
-    int LastDrawCalls() const;        // GL draw calls of the last Draw (scene and UI)
+    int LastDrawCalls() const;        // GL draw calls the last frame's picture is made of (scene, map and UI)
+    bool LastFrameKept() const;       // the last frame showed the kept picture: none of those calls was made
+    int64_t KeptFramesShown() const;  // frames so far that showed the kept picture
     int LastShadowsDrawn() const;     // blob shadows of the last Draw
     std::string GlVersion() const;    // the context's version string ("OpenGL ES 3.0 ..." under --gles)
     bool SoundOpen() const;   // waits until the sound device's opening has finished
