@@ -1,8 +1,6 @@
 #include "avatar/ClockAnimator.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "platform/clock/Clock.h"
@@ -15,18 +13,19 @@ namespace bd {
 // hand's large totals keep their precision in the float rotation. The direction a positive angle
 // turns is the clock model's business.
 void ClockAnimator::SetHand(SceneObject& hand, double degrees, Shown& shown) {
-    // The total of the last turn, bit for bit, has the same remainder: most frames, at many frames a
-    // millisecond, it is not worked out again.
-    const bool sameTotal = shown.hand == &hand && std::bit_cast<uint64_t>(shown.total) == std::bit_cast<uint64_t>(degrees);
-    const float angle = sameTotal ? shown.degrees : static_cast<float>(std::fmod(degrees, 360.0));
-    // Unchanged since the last turn, by this clock and by anyone else: nothing to do.
+    // Unchanged since the last turn, by this clock and by anyone else: nothing to do. The same time
+    // read again (the clock reads milliseconds, a frame takes less) skips the remainder, which costs
+    // more than the rest of the check for hours' worth of degrees.
     const Quat now = hand.LocalRotation();
-    if (shown.hand == &hand && shown.degrees == angle && std::memcmp(&now, &shown.rotation, sizeof now) == 0) {
-        if (std::bit_cast<uint32_t>(angle) == std::bit_cast<uint32_t>(shown.degrees)) shown.total = degrees;
+    const bool untouched = shown.hand == &hand && std::memcmp(&now, &shown.rotation, sizeof now) == 0;
+    if (untouched && shown.asked == degrees) return;
+    const float angle = static_cast<float>(std::fmod(degrees, 360.0));
+    if (untouched && shown.degrees == angle) {
+        shown.asked = degrees;
         return;
     }
     hand.SetLocalRotation(Quat::Euler(0, 0, angle));
-    shown = {&hand, angle, hand.LocalRotation(), degrees};
+    shown = {&hand, degrees, angle, hand.LocalRotation()};
 }
 
 void ClockAnimator::OnFrame() {

@@ -23,9 +23,9 @@ private:
     // turning it again would only make everything under it work out its pose anew.
     struct Shown {
         const SceneObject* hand = nullptr;
+        double asked = 0;   // the time in degrees that gave `degrees`
         float degrees = 0;
         Quat rotation;
-        double total = 0;   // what `degrees` is the remainder of
     };
     Shown shown_[3];
     void SetHand(SceneObject& hand, double degrees, Shown& shown);

@@ -1,5 +1,8 @@
 #include "platform/engine/SceneLoader.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -11,7 +14,9 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
+#include <variant>
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Renderer.h"
@@ -29,6 +34,19 @@ std::string Join(const std::vector<std::string>& lines) {
     return out;
 }
 
+// A JSON pointer's step for an object key: "~" and "/" are escaped.
+void AppendKey(std::string& out, std::string_view key) {
+    if (std::none_of(key.begin(), key.end(), [](char c) { return c == '~' || c == '/'; })) {
+        out += key;
+        return;
+    }
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+}
+
 // A place in a content file: the file (relative to the content folder) and a JSON pointer. Every
 // field of a scene keeps one, so the file's name is shared, not copied into each.
 struct Where {
@@ -42,14 +60,50 @@ struct Where {
         k.reserve(pointer.size() + 1 + key.size());
         k += pointer;
         k += '/';
-        for (char c : key) {
-            if (c == '~') k += "~0";
-            else if (c == '/') k += "~1";
-            else k += c;
-        }
+        AppendKey(k, key);
         return Where{file, std::move(k)};
     }
     Where At(size_t i) const { return Where{file, pointer + "/" + std::to_string(i)}; }
+};
+
+// A place below a Where, spelled out only where it is kept or a problem is reported there: nearly
+// every value is fine, and a scene's thousands of objects, components and list entries would
+// otherwise each build a pointer. The chain lives on the stack of the walk over the file; a key is
+// viewed, so it must outlive the place (the parsed document's keys and literals do).
+struct Place {
+    const Where* base = nullptr;   // the start of the chain
+    const Place* up = nullptr;     // or the place this one is inside
+    std::string_view key;          // with a key, else an index
+    bool keyed = false;
+    size_t index = 0;
+    explicit Place(const Where& w) : base(&w) {}
+    Place(const Place& parent, std::string_view k) : up(&parent), key(k), keyed(true) {}
+    Place(const Place& parent, size_t i) : up(&parent), index(i) {}
+    Where Spell() const {
+        if (!up) return *base;
+        std::string pointer;
+        pointer.reserve(128);   // one allocation for any pointer a scene has
+        AppendPointer(pointer);
+        const Place* root = this;
+        while (root->up) root = root->up;
+        return Where{root->base->file, std::move(pointer)};
+    }
+
+private:
+    void AppendPointer(std::string& out) const {
+        if (!up) {
+            out += base->pointer;
+            return;
+        }
+        up->AppendPointer(out);
+        out += '/';
+        if (keyed) {
+            AppendKey(out, key);
+        } else {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, index).ptr);
+        }
+    }
 };
 
 // At most `cap` bytes of `s`, cut on a UTF-8 character boundary, with "..." when cut: problem lines
@@ -66,6 +120,7 @@ struct ProblemList {
     void Add(const Where& w, const std::string& what) {
         list.push_back(Clip(w.file ? *w.file : std::string(), 200) + ": " + (w.pointer.empty() ? "/" : Clip(w.pointer, 300)) + ": " + Clip(what, 400));
     }
+    void Add(const Place& at, const std::string& what) { Add(at.Spell(), what); }
 };
 
 // Nesting deeper than this is refused before parsing: no scene needs it, and every walk over the
@@ -81,24 +136,30 @@ constexpr double kMaxCoordinate = 1e6;
 
 // Where the JSON text nests deeper than the caps, as a problem text; empty when it does not.
 std::string NestingProblem(const std::string& text) {
+    // Runs between the characters that matter are skipped in tight loops: a scene file is mostly
+    // indentation and quoted names.
+    static const auto kMatters = [] {
+        std::array<bool, 256> t{};
+        for (unsigned char c : std::string_view("\"{}[]")) t[c] = true;
+        return t;
+    }();
     int objects = 0, arrays = 0;
     std::vector<char> open;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
+    const char* s = text.data();
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        while (i < n && !kMatters[static_cast<unsigned char>(s[i])]) ++i;
+        if (i == n) break;
+        const char c = s[i];
         if (c == '"') {
-            inString = true;
+            for (++i; i < n && s[i] != '"'; ++i)
+                if (s[i] == '\\') ++i;
         } else if (c == '{' || c == '[') {
             open.push_back(c);
             if ((c == '{' ? ++objects : ++arrays) > (c == '{' ? kMaxObjectNesting : kMaxArrayNesting))
                 return std::string("nested deeper than ") + std::to_string(kMaxObjectNesting) + " objects or " +
                        std::to_string(kMaxArrayNesting) + " lists (at byte " + std::to_string(i) + ")";
-        } else if ((c == '}' || c == ']') && !open.empty()) {
+        } else if (!open.empty()) {
             --(open.back() == '{' ? objects : arrays);
             open.pop_back();
         }
@@ -113,18 +174,23 @@ bool FiniteFloat(const json& v, double limit = std::numeric_limits<float>::max()
     return std::isfinite(d) && std::fabs(d) <= limit;
 }
 
+// A field's value as every build writes it, worked out once when the scene is checked: a scene is
+// built again at each restart of a level. References, wirings, maps, lists and structs are still
+// read from the file's value at each build (references find the objects of that build).
+using PlainValue = std::variant<std::monostate, bool, int, float, double, std::string, Vec2, Vec3, Color>;
+
 struct FieldDef {
     std::string name;
     json value;
     Where where;
     const FieldInfo* info = nullptr;   // the type's field of that name, found once when parsed
+    PlainValue plain;                  // set once the value passed its check, for the kinds above
 };
 
 struct CompDef {
     const TypeInfo* type = nullptr;
     bool enabled = true;
     std::vector<FieldDef> fields;
-    Where where;
 };
 
 struct ObjDef {
@@ -135,7 +201,6 @@ struct ObjDef {
     Vec3 position, rotation, scale = Vec3::One();
     std::vector<CompDef> comps;
     std::vector<ObjDef> children;
-    Where where;
 };
 
 // Appends a short JSON excerpt of `v`, stopping once `out` holds `cap` bytes: the value may be huge.
@@ -184,7 +249,11 @@ bool ReadColor(const json& v, Color* c) {
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
         for (size_t i = 1; i < s.size(); ++i)
             if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-        auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+        auto digit = [&](size_t at) {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[at])));
+            return c <= '9' ? c - '0' : c - 'a' + 10;
+        };
+        auto byte = [&](size_t at) { return static_cast<float>(digit(at) * 16 + digit(at + 1)) / 255.0f; };
         *c = Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         return true;
     }
@@ -201,6 +270,48 @@ std::optional<Value> JsonToValue(const json& j) {
     return std::nullopt;
 }
 
+// The value `Apply` writes for a field of a plain kind, from a value that passed its check; none
+// for the other kinds.
+PlainValue Plain(const FieldInfo& f, const json& v) {
+    switch (f.kind) {
+        case FieldKind::Bool: return v.get<bool>();
+        case FieldKind::Int: return static_cast<int>(v.get<double>());
+        case FieldKind::Float: return v.get<float>();
+        case FieldKind::Double: return v.get<double>();
+        case FieldKind::String: return v.get<std::string>();
+        case FieldKind::Vec2: {
+            float a[2];
+            ReadVec(v, 2, a);
+            return Vec2{a[0], a[1]};
+        }
+        case FieldKind::Vec3: {
+            float a[3];
+            ReadVec(v, 3, a);
+            return Vec3{a[0], a[1], a[2]};
+        }
+        case FieldKind::Color: {
+            Color c;
+            ReadColor(v, &c);
+            return c;
+        }
+        default: return std::monostate{};
+    }
+}
+
+bool WritePlain(const PlainValue& plain, void* address) {
+    return std::visit(
+        [address](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return false;
+            } else {
+                *static_cast<T*>(address) = value;
+                return true;
+            }
+        },
+        plain);
+}
+
 // ---- reference resolution, over either the parsed tree (checks) or the live world (builds) ----
 
 struct Resolver {
@@ -211,24 +322,13 @@ struct Resolver {
     virtual RefBase Object(const void* node) = 0;
 };
 
-std::vector<std::string> SplitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : path) {
-        if (c == '/') {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    parts.push_back(cur);
-    return parts;
-}
-
 // The first root of each name: a path's first step is found without going through every root.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 template <class N>
-using RootIndex = std::unordered_map<std::string, const N*>;
+using RootIndex = std::unordered_map<std::string, const N*, NameHash, std::equal_to<>>;
 
 template <class N, class Name>
 RootIndex<N> IndexRoots(const std::vector<const N*>& roots, Name name) {
@@ -237,44 +337,53 @@ RootIndex<N> IndexRoots(const std::vector<const N*>& roots, Name name) {
     return index;
 }
 
-// Walks a path over any tree with parent(), children() and name().
-template <class N, class Parent, class Children, class Name>
-const N* Walk(const N* from, const RootIndex<N>& roots, const std::string& path, Parent parent,
-              Children children, Name name) {
+template <class N>
+const N* FindRoot(const RootIndex<N>& roots, std::string_view name) {
+    auto r = roots.find(name);
+    return r == roots.end() ? nullptr : r->second;
+}
+
+// Walks a path over any tree with parent() and child(node, name), step by step over the text.
+template <class N, class Parent, class Child>
+const N* Walk(const N* from, const RootIndex<N>& roots, const std::string& path, Parent parent, Child child) {
     if (path.empty()) return nullptr;
-    auto parts = SplitPath(path);
+    const std::string_view all(path);
+    size_t start = 0;
+    std::string_view p;
+    bool last = false;
+    auto step = [&] {   // the next part between slashes; false past the end
+        if (start > all.size()) return false;
+        const size_t slash = all.find('/', start);
+        const size_t end = slash == std::string_view::npos ? all.size() : slash;
+        p = all.substr(start, end - start);
+        last = slash == std::string_view::npos;
+        start = end + 1;
+        return true;
+    };
     const N* at = nullptr;
-    size_t i = 0;
-    if (parts[0] == "." || parts[0] == "..") {
-        at = from;
-    } else {
-        auto r = roots.find(parts[0]);
-        at = r == roots.end() ? nullptr : r->second;
-        i = 1;
-    }
     bool atRoots = false;   // ".." from a root object: the scene's top level, where its siblings are
-    for (; (at || atRoots) && i < parts.size(); ++i) {
-        const std::string& p = parts[i];
-        if (p == "." || (p.empty() && i + 1 == parts.size())) continue;
+    for (bool first = true; step(); first = false) {
+        if (first) {
+            if (p != "." && p != "..") {
+                at = FindRoot(roots, p);
+                continue;
+            }
+            at = from;   // and the step itself is taken below
+        }
+        if (!at && !atRoots) break;
+        if (p == "." || (p.empty() && last)) continue;
         if (p == "..") {
             if (atRoots) return nullptr;
             at = parent(at);
             atRoots = at == nullptr;
             continue;
         }
-        const N* next = nullptr;
         if (atRoots) {
-            auto r = roots.find(p);
-            next = r == roots.end() ? nullptr : r->second;
+            at = FindRoot(roots, p);
             atRoots = false;
         } else {
-            for (const N* c : children(at))
-                if (name(c) == p) {
-                    next = c;
-                    break;
-                }
+            at = child(at, p);
         }
-        at = next;
     }
     return atRoots ? nullptr : at;
 }
@@ -313,14 +422,17 @@ public:
         const DefNode* f = static_cast<const DefNode*>(from);
         const DefNode* n = Walk<DefNode>(
             f, roots_, path, [](const DefNode* d) { return d->parent; },
-            [](const DefNode* d) -> const std::vector<const DefNode*>& { return d->children; },
-            [](const DefNode* d) -> const std::string& { return d->def->name; });
+            [](const DefNode* d, std::string_view name) -> const DefNode* {
+                for (const DefNode* c : d->children)
+                    if (c->def->name == name) return c;
+                return nullptr;
+            });
         if (n) return n;
         // Objects kept from earlier scenes can be named too; they are checked when the scene is built.
-        auto parts = SplitPath(path);
-        if (world_ && parts[0] != "." && parts[0] != "..")
+        const std::string_view first = std::string_view(path).substr(0, path.find('/'));
+        if (world_ && first != "." && first != "..")
             for (SceneObject* r : world_->Roots())
-                if (r->Name() == parts[0]) return &kKept;
+                if (r->Name() == first) return &kKept;
         return nullptr;
     }
     RefBase Component(const void* node, const std::function<bool(const bd::Component&)>& fits, bool* found) override {
@@ -364,13 +476,11 @@ public:
     const void* Find(const void* from, const std::string& path) override {
         return Walk<SceneObject>(
             static_cast<const SceneObject*>(from), roots_, path, [](const SceneObject* o) -> const SceneObject* { return o->Parent(); },
-            [](const SceneObject* o) {
-                std::vector<const SceneObject*> out;
-                for (SceneObject* c : o->Children())
-                    if (!c->IsDestroyRequested()) out.push_back(c);
-                return out;
-            },
-            [](const SceneObject* o) -> const std::string& { return o->Name(); });
+            [](const SceneObject* o, std::string_view name) -> const SceneObject* {
+                for (const SceneObject* c : o->Children())
+                    if (!c->IsDestroyRequested() && c->Name() == name) return c;
+                return nullptr;
+            });
     }
     RefBase Component(const void* node, const std::function<bool(const bd::Component&)>& fits, bool* found) override {
         for (auto& c : static_cast<const SceneObject*>(node)->Components())
@@ -463,7 +573,7 @@ bool ParseCall(Resolver& r, const void* from, const std::string& text, Call* out
 }
 
 // Checks (address == nullptr) or writes one field value.
-void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, void* address, const Where& w,
+void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, void* address, const Place& w,
            ProblemList& p) {
     auto expect = [&](const std::string& what) { p.Add(w, "expected " + what + ", got " + Describe(v)); };
     switch (f.kind) {
@@ -489,7 +599,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             return;
         case FieldKind::String:
             if (!v.is_string()) return expect("a text");
-            if (address) *static_cast<std::string*>(address) = v.get<std::string>();
+            if (address) *static_cast<std::string*>(address) = v.get_ref<const std::string&>();
             return;
         case FieldKind::Vec2: {
             float a[2];
@@ -514,7 +624,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             bool isBool = f.kind == FieldKind::BoolMap;
             if (!v.is_object()) return expect(isBool ? "an object of true/false values" : "an object of numbers");
             for (auto& [k, e] : v.items())
-                if (isBool ? !e.is_boolean() : !FiniteFloat(e)) return p.Add(w.At(k), isBool ? "expected true or false" : "expected a number");
+                if (isBool ? !e.is_boolean() : !FiniteFloat(e)) return p.Add(Place(w, k), isBool ? "expected true or false" : "expected a number");
             if (!address) return;
             if (isBool) {
                 auto& m = *static_cast<std::map<std::string, bool>*>(address);
@@ -535,15 +645,16 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
                 return;
             }
             if (!v.is_string()) return expect(isObject ? "a path to an object, or null" : "a path to an object with " + f.refTypeName + ", or null");
-            const void* node = r.Find(from, v.get<std::string>());
-            if (!node) return p.Add(w, "no object at \"" + v.get<std::string>() + "\"");
+            const std::string& path = v.get_ref<const std::string&>();
+            const void* node = r.Find(from, path);
+            if (!node) return p.Add(w, "no object at \"" + path + "\"");
             RefBase target;
             if (isObject) {
                 target = r.Object(node);
             } else {
                 bool found = false;
                 target = r.Component(node, [&f](const bd::Component& c) { return f.accepts(&c); }, &found);
-                if (!found) return p.Add(w, "\"" + v.get<std::string>() + "\" has no " + f.refTypeName);
+                if (!found) return p.Add(w, "\"" + path + "\" has no " + f.refTypeName);
             }
             if (address) *static_cast<RefBase*>(address) = target;
             return;
@@ -552,7 +663,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             if (!v.is_string()) return expect("a wiring \"Object/Component.Method(argument)\"");
             Call c;
             std::string why;
-            if (!ParseCall(r, from, v.get<std::string>(), &c, &why)) return p.Add(w, why);
+            if (!ParseCall(r, from, v.get_ref<const std::string&>(), &c, &why)) return p.Add(w, why);
             if (address) *static_cast<Call*>(address) = c;
             return;
         }
@@ -564,10 +675,10 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
                 for (auto& sf : s->fields)
                     if (sf.name == k) sub = &sf;
                 if (!sub) {
-                    p.Add(w.At(k), "unknown field " + k + " of " + s->name);
+                    p.Add(Place(w, k), "unknown field " + k + " of " + s->name);
                     continue;
                 }
-                Apply(r, from, *sub, e, address ? sub->address(address) : nullptr, w.At(k), p);
+                Apply(r, from, *sub, e, address ? sub->address(address) : nullptr, Place(w, k), p);
             }
             return;
         }
@@ -576,7 +687,7 @@ void Apply(Resolver& r, const void* from, const FieldInfo& f, const json& v, voi
             if (v.size() > kMaxObjects) return p.Add(w, "expected at most " + std::to_string(kMaxObjects) + " entries");
             if (address) f.listResize(address, v.size());
             for (size_t i = 0; i < v.size(); ++i)
-                Apply(r, from, *f.element, v[i], address ? f.listAt(address, i) : nullptr, w.At(i), p);
+                Apply(r, from, *f.element, v[i], address ? f.listAt(address, i) : nullptr, Place(w, i), p);
             return;
         }
     }
@@ -605,6 +716,7 @@ struct JsonContent::Impl {
         std::vector<std::string> problems;
     };
     std::map<int, Parsed> parsed;
+    std::vector<std::tuple<const CompDef*, Component*, SceneObject*>> fillStorage;   // see Build
 
     const Parsed& Scene(World* world, int index) {
         std::error_code ec;
@@ -683,7 +795,7 @@ struct JsonContent::Impl {
         }
     }
 
-    const json* Template(const std::string& name, ProblemList& p, const Where& w) {
+    const json* Template(const std::string& name, ProblemList& p, const Place& w) {
         if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos) {
             p.Add(w, "expected a template name, got \"" + name + "\"");
             return nullptr;
@@ -712,6 +824,15 @@ struct JsonContent::Impl {
         bool full = false;   // the cap was reported; the rest of the expansion is skipped
     } expansion;
     void BeginExpansion() { expansion = Expansion{}; }
+    // While set, the values being parsed belong to a document read for this parse alone (a scene
+    // file), and fields take them over instead of copying them; a cached template's are copied.
+    bool ownsValues = false;
+    struct Owning {
+        bool& flag;
+        bool was;
+        Owning(bool& f, bool now) : flag(f), was(f) { flag = now; }
+        ~Owning() { flag = was; }
+    };
 
     static std::string Chain(const std::vector<std::string>& stack) {
         if (stack.empty()) return "";
@@ -720,7 +841,7 @@ struct JsonContent::Impl {
         return " (templates " + Clip(chain, 300) + ")";
     }
 
-    void ParseObject(const json& j, const Where& w, ObjDef& out, bool merge, ProblemList& p, std::vector<std::string>& stack) {
+    void ParseObject(const json& j, const Place& w, ObjDef& out, bool merge, ProblemList& p, std::vector<std::string>& stack) {
         if (expansion.full) return;
         if (!j.is_object()) return p.Add(w, "expected an object, got " + Describe(j));
         if (!merge && ++expansion.objects > kMaxObjects) {
@@ -734,52 +855,53 @@ struct JsonContent::Impl {
             explicit Deeper(int& depth) : d(depth) { ++d; }
             ~Deeper() { --d; }
         } deeper(expansion.depth);
-        if (!merge) out.where = w;
         if (auto t = j.find("template"); t != j.end()) {
-            if (!t->is_string()) return p.Add(w.At("template"), "expected a template name");
+            if (!t->is_string()) return p.Add(Place(w, "template"), "expected a template name");
             std::string name = t->get<std::string>();
             if (std::find(stack.begin(), stack.end(), name) != stack.end())
-                return p.Add(w.At("template"), "template \"" + name + "\" contains itself");
-            if (const json* tj = Template(name, p, w.At("template"))) {
+                return p.Add(Place(w, "template"), "template \"" + name + "\" contains itself");
+            if (const json* tj = Template(name, p, Place(w, "template"))) {
                 stack.push_back(name);
                 --expansion.objects;   // the template's root is this object, counted already
                 --expansion.depth;
-                ParseObject(*tj, Where{"templates/" + name + ".json", ""}, out, false, p, stack);
+                Owning copies(ownsValues, false);
+                ParseObject(*tj, Place(Where{"templates/" + name + ".json", ""}), out, false, p, stack);
                 ++expansion.depth;
                 stack.pop_back();
                 merge = true;
-                out.where = w;
             }
         }
         for (auto& [key, v] : j.items()) {
-            if (key == "template") continue;
+            const std::string_view k = key;   // compared with many names: the length first
+            if (k == "template") continue;
             // Most keys are fine: their place is spelled out only for a problem or a list below.
-            auto at = [&] { return w.At(key); };
-            if (key == "name") {
-                if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find('/') != std::string::npos)
+            auto at = [&] { return Place(w, key); };
+            if (k == "name") {
+                if (!v.is_string() || v.get_ref<const std::string&>().empty() || v.get_ref<const std::string&>().find('/') != std::string::npos)
                     p.Add(at(), "expected a name without \"/\"");
-                else out.name = v.get<std::string>(), out.named = true;
-            } else if (key == "tag") {
+                else out.name = v.get_ref<const std::string&>(), out.named = true;
+            } else if (k == "tag") {
                 if (!v.is_string()) p.Add(at(), "expected a text");
-                else out.tag = v.get<std::string>();
-            } else if (key == "active") {
+                else out.tag = v.get_ref<const std::string&>();
+            } else if (k == "active") {
                 if (!v.is_boolean()) p.Add(at(), "expected true or false");
                 else out.active = v.get<bool>();
-            } else if (key == "position" || key == "rotation" || key == "scale") {
+            } else if (k == "position" || k == "rotation" || k == "scale") {
                 float a[3];
-                if (!ReadVec(v, 3, a, key == "rotation" ? std::numeric_limits<float>::max() : kMaxCoordinate))
-                    p.Add(at(), "expected [x, y, z] of numbers" + std::string(key == "rotation" ? "" : " within +-1000000") +
+                if (!ReadVec(v, 3, a, k == "rotation" ? std::numeric_limits<float>::max() : kMaxCoordinate))
+                    p.Add(at(), "expected [x, y, z] of numbers" + std::string(k == "rotation" ? "" : " within +-1000000") +
                                   ", got " + Describe(v));
-                else (key == "position" ? out.position : key == "rotation" ? out.rotation : out.scale) = Vec3{a[0], a[1], a[2]};
-            } else if (key == "components") {
+                else (k == "position" ? out.position : k == "rotation" ? out.rotation : out.scale) = Vec3{a[0], a[1], a[2]};
+            } else if (k == "components") {
                 if (!v.is_array()) {
                     p.Add(at(), "expected a list of components");
                     continue;
                 }
                 std::map<const TypeInfo*, int> seen;
-                const Where list = at();
-                for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], list.At(i), out, merge, seen, p);
-            } else if (key == "children") {
+                out.comps.reserve(out.comps.size() + v.size());
+                const Place list(w, key);
+                for (size_t i = 0; i < v.size(); ++i) ParseComponent(v[i], Place(list, i), out, merge, seen, p);
+            } else if (k == "children") {
                 if (!v.is_array()) {
                     p.Add(at(), "expected a list of objects");
                     continue;
@@ -787,19 +909,20 @@ struct JsonContent::Impl {
                 // Overrides find the child of their name (the last one of it) through an index: a long
                 // list of children would otherwise be searched once per entry.
                 std::unordered_map<std::string, size_t> byName;
-                const Where list = at();
+                out.children.reserve(out.children.size() + v.size());
+                const Place list(w, key);
                 if (merge)
                     for (size_t k = 0; k < out.children.size(); ++k) byName[out.children[k].name] = k;
                 for (size_t i = 0; i < v.size() && !expansion.full; ++i) {
                     const json& c = v[i];
                     auto existing = byName.end();
                     if (merge && c.is_object() && c.contains("name") && c["name"].is_string() && !c.contains("template"))
-                        existing = byName.find(c["name"].get<std::string>());
+                        existing = byName.find(c["name"].get_ref<const std::string&>());
                     if (existing != byName.end()) {
-                        ParseObject(c, list.At(i), out.children[existing->second], true, p, stack);
+                        ParseObject(c, Place(list, i), out.children[existing->second], true, p, stack);
                     } else {
                         ObjDef child;
-                        ParseObject(c, list.At(i), child, false, p, stack);
+                        ParseObject(c, Place(list, i), child, false, p, stack);
                         if (merge) byName[child.name] = out.children.size();
                         out.children.push_back(std::move(child));
                     }
@@ -811,12 +934,12 @@ struct JsonContent::Impl {
         if (!out.named) p.Add(w, "expected a \"name\"");
     }
 
-    void ParseComponent(const json& c, const Where& w, ObjDef& out, bool merge, std::map<const TypeInfo*, int>& seen, ProblemList& p) {
+    void ParseComponent(const json& c, const Place& w, ObjDef& out, bool merge, std::map<const TypeInfo*, int>& seen, ProblemList& p) {
         if (!c.is_object()) return p.Add(w, "expected a component object");
         auto t = c.find("component");
         if (t == c.end() || !t->is_string()) return p.Add(w, "expected \"component\": the component's type name");
-        const TypeInfo* type = FindType(t->get<std::string>());
-        if (!type) return p.Add(w.At("component"), "unknown component " + t->get<std::string>());
+        const TypeInfo* type = FindType(t->get_ref<const std::string&>());
+        if (!type) return p.Add(Place(w, "component"), "unknown component " + t->get_ref<const std::string&>());
         // Overrides name the n-th component of a type in order; one beyond those is added.
         CompDef* target = nullptr;
         if (merge) {
@@ -825,24 +948,29 @@ struct JsonContent::Impl {
                 if (existing.type == type && n++ == want) target = &existing;
         }
         if (!target) {
-            out.comps.push_back(CompDef{type, true, {}, w});
+            out.comps.push_back(CompDef{type, true, {}});
             target = &out.comps.back();
         }
+        std::optional<Where> entry;
         for (auto& [key, v] : c.items()) {
-            if (key == "component") continue;
-            if (key == "enabled") {
-                if (!v.is_boolean()) p.Add(w.At(key), "expected true or false");
+            const std::string_view k = key;
+            if (k == "component") continue;
+            if (k == "enabled") {
+                if (!v.is_boolean()) p.Add(Place(w, key), "expected true or false");
                 else target->enabled = v.get<bool>();
                 continue;
             }
             const FieldInfo* info = type->FindField(key);
             if (!info) {
-                p.Add(w.At(key), "unknown field " + key + " of " + type->name);
+                p.Add(Place(w, key), "unknown field " + key + " of " + type->name);
                 continue;
             }
             auto existing = std::find_if(target->fields.begin(), target->fields.end(), [&](const FieldDef& f) { return f.name == key; });
-            if (existing != target->fields.end()) *existing = FieldDef{key, v, w.At(key), info};
-            else target->fields.push_back(FieldDef{key, v, w.At(key), info});
+            // The entry's place is spelled once for all its fields.
+            if (!entry) entry = w.Spell();
+            json value = ownsValues ? std::move(const_cast<json&>(v)) : v;
+            if (existing != target->fields.end()) *existing = FieldDef{key, std::move(value), entry->At(key), info, {}};
+            else target->fields.push_back(FieldDef{key, std::move(value), entry->At(key), info, {}});
         }
     }
 
@@ -856,35 +984,42 @@ struct JsonContent::Impl {
             return false;
         }
         for (auto& [key, v] : j.items()) {
-            if (key == "skybox") {
+            const std::string_view k = key;
+            if (k == "skybox") {
                 if (!v.is_string()) p.Add(w.At(key), "expected a material name");
                 else *skybox = v.get<std::string>();
-            } else if (key == "objects") {
+            } else if (k == "objects") {
                 if (!v.is_array()) {
                     p.Add(w.At(key), "expected a list of objects");
                     continue;
                 }
                 BeginExpansion();
+                Owning takes(ownsValues, true);   // `j` is this parse's own and is dropped after it
+                const Place file(w), objects(file, key);
                 for (size_t i = 0; i < v.size() && !expansion.full; ++i) {
                     ObjDef d;
                     std::vector<std::string> stack;
-                    ParseObject(v[i], w.At(key).At(i), d, false, p, stack);
+                    ParseObject(v[i], Place(objects, i), d, false, p, stack);
                     roots->push_back(std::move(d));
                 }
-            } else if (key != "name" && key != "comment") {
+            } else if (k != "name" && k != "comment") {
                 p.Add(w.At(key), "unknown key \"" + key + "\" (expected skybox or objects)");
             }
         }
         return true;
     }
 
-    void CheckFields(const std::vector<ObjDef>& roots, World* world, ProblemList& p) {
+    void CheckFields(std::vector<ObjDef>& roots, World* world, ProblemList& p) {
         Probes probes;
         DefResolver r(roots, world, probes);
-        std::function<void(const ObjDef&)> visit = [&](const ObjDef& d) {
+        std::function<void(ObjDef&)> visit = [&](ObjDef& d) {
             const DefNode* node = r.NodeOf(d);
             for (auto& c : d.comps)
-                for (auto& f : c.fields) Apply(r, node, *f.info, f.value, nullptr, f.where, p);
+                for (auto& f : c.fields) {
+                    const size_t before = p.list.size();
+                    Apply(r, node, *f.info, f.value, nullptr, Place(f.where), p);
+                    if (p.list.size() == before) f.plain = Plain(*f.info, f.value);
+                }
             for (auto& ch : d.children) visit(ch);
         };
         for (auto& d : roots) visit(d);
@@ -912,7 +1047,10 @@ struct JsonContent::Impl {
         WorldResolver r(world);
         ProblemList p;
         for (auto& [def, comp, obj] : fill)
-            for (auto& f : def->fields) Apply(r, obj, *f.info, f.value, f.info->address(comp), f.where, p);
+            for (auto& f : def->fields) {
+                void* address = f.info->address(comp);
+                if (!WritePlain(f.plain, address)) Apply(r, obj, *f.info, f.value, address, Place(f.where), p);
+            }
         for (auto& l : p.list) world.Error(l);
     }
 };
@@ -969,20 +1107,26 @@ void JsonContent::Build(World& world, int index) {
     const Impl::Parsed& scene = impl_->Scene(&world, index);
     if (!scene.problems.empty()) throw ContentError(scene.problems);
     world.SetSkybox(scene.skybox);
-    std::vector<std::tuple<const CompDef*, Component*, SceneObject*>> fill;
+    // The list of components to fill keeps its storage from one build to the next: a scene's
+    // thousands would otherwise grow a fresh list in steps, the last of them large. Taken out while
+    // in use, so a build that starts another (a hook, once the scope closes) makes its own.
+    auto fill = std::move(impl_->fillStorage);
+    fill.clear();
     World::BuildScope scope(world);
     for (auto& d : scene.roots) impl_->Create(world, d, nullptr, fill);
     impl_->Fill(world, fill);
+    fill.clear();
+    impl_->fillStorage = std::move(fill);
 }
 
 SceneObject* JsonContent::Instantiate(World& world, const std::string& templateName, SceneObject* parent) {
     ProblemList p;
-    const json* tj = impl_->Template(templateName, p, Where{"(instantiate)", ""});
+    const json* tj = impl_->Template(templateName, p, Place(Where{"(instantiate)", ""}));
     if (!tj) throw ContentError(p.list);
     std::vector<ObjDef> roots(1);
     std::vector<std::string> stack{templateName};
     impl_->BeginExpansion();
-    impl_->ParseObject(*tj, Where{"templates/" + templateName + ".json", ""}, roots[0], false, p, stack);
+    impl_->ParseObject(*tj, Place(Where{"templates/" + templateName + ".json", ""}), roots[0], false, p, stack);
     impl_->CheckFields(roots, &world, p);
     if (!p.list.empty()) throw ContentError(p.list);
     std::vector<std::tuple<const CompDef*, Component*, SceneObject*>> fill;
@@ -1012,7 +1156,7 @@ std::vector<std::string> JsonContent::ValidateAll() {
             std::vector<ObjDef> roots(1);
             std::vector<std::string> stack{name};
             impl_->BeginExpansion();
-            impl_->ParseObject(j, Where{"templates/" + name + ".json", ""}, roots[0], false, p, stack);
+            impl_->ParseObject(j, Place(Where{"templates/" + name + ".json", ""}), roots[0], false, p, stack);
             impl_->CheckFields(roots, nullptr, p);
             for (auto& l : p.list) all.push_back(l);
         }
@@ -1070,8 +1214,9 @@ void FieldFromJson(World& world, const FieldInfo& field, void* address, const st
     if (v.is_discarded()) throw std::invalid_argument("not valid JSON: " + Clip(text, 200));
     WorldResolver r(world);
     ProblemList p;
-    Apply(r, context, field, v, nullptr, Where{"set", "/" + field.name}, p);   // check first: a bad value changes nothing
-    if (p.list.empty()) Apply(r, context, field, v, address, Where{"set", "/" + field.name}, p);
+    const Where set{"set", "/" + field.name};
+    Apply(r, context, field, v, nullptr, Place(set), p);   // check first: a bad value changes nothing
+    if (p.list.empty()) Apply(r, context, field, v, address, Place(set), p);
     if (!p.list.empty()) throw std::invalid_argument(Join(p.list));
 }
 

@@ -161,6 +161,8 @@ private:
     bool destroyQueued_ = false;       // an immediate destroy waits for the end of this frame
     bool kept_ = false;                // survives scene loads
     bool building_ = false;            // made inside an open build scope: no hooks yet
+    bool inDestroyBatch_ = false;      // being destroyed by the world's current batch; freed at its end
+    uint64_t buildMark_ = 0;           // the number of the build scope that made it (see BuildScope)
     int sceneIndex_ = -1;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/engine/SettingsStore.h"
 
@@ -294,26 +293,34 @@ void World::Propagate(SceneObject& o, bool parentActive) {
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
     SceneObject::NoteChange();
-    // Snapshots: hooks may add components or children; those are handled by their own attach.
-    std::vector<Component*> comps;
-    for (auto& c : o.components_) comps.push_back(c.get());
-    std::vector<SceneObject*> kids = o.children_;
+    // Snapshots: hooks may add components or children; those are handled by their own attach. They
+    // sit on the world's two stacks, read by index (a nested propagation pushes above them, and the
+    // stacks may move), and are popped on the way out: a scene's build propagates thousands of
+    // objects, which would otherwise each allocate two lists.
+    struct Frame {
+        World& w;
+        size_t comps, kids;
+        ~Frame() { w.propagateComps_.resize(comps), w.propagateKids_.resize(kids); }
+    } frame{*this, propagateComps_.size(), propagateKids_.size()};
+    for (auto& c : o.components_) propagateComps_.push_back(c.get());
+    propagateKids_.insert(propagateKids_.end(), o.children_.begin(), o.children_.end());
+    const size_t compsEnd = propagateComps_.size(), kidsEnd = propagateKids_.size();
     if (now) {
         o.everActive_ = true;
-        for (Component* c : comps) {
+        for (size_t i = frame.comps; i < compsEnd; ++i) {
             if (!o.activeInHierarchy_) return;   // a hook deactivated it again
-            ActivateComponent(*c);
+            ActivateComponent(*propagateComps_[i]);
         }
-        for (SceneObject* k : kids)
-            if (k->parent_ == &o && o.activeInHierarchy_) Propagate(*k, true);
+        for (size_t i = frame.kids; i < kidsEnd; ++i)
+            if (SceneObject* k = propagateKids_[i]; k->parent_ == &o && o.activeInHierarchy_) Propagate(*k, true);
     } else {
         StopRoutinesBelow(o);
-        for (Component* c : comps) {
+        for (size_t i = frame.comps; i < compsEnd; ++i) {
             if (o.activeInHierarchy_) return;
-            DeactivateComponent(*c);
+            DeactivateComponent(*propagateComps_[i]);
         }
-        for (SceneObject* k : kids)
-            if (k->parent_ == &o && !o.activeInHierarchy_) Propagate(*k, false);
+        for (size_t i = frame.kids; i < kidsEnd; ++i)
+            if (SceneObject* k = propagateKids_[i]; k->parent_ == &o && !o.activeInHierarchy_) Propagate(*k, false);
     }
 }
 
@@ -333,19 +340,25 @@ World::BuildScope::BuildScope(World& w) : world_(w), firstNew_(w.objects_.size()
 
 World::BuildScope::~BuildScope() {
     if (--world_.buildDepth_ > 0) return;   // the outermost scope activates everything at once
-    std::vector<SceneObject*> made;
+    // What this scope made carries its number, so that a parent made by it is known without a
+    // sorted copy of thousands of objects; a scope closing inside a hook below gets its own number.
+    // The list itself keeps its storage between scopes, taken out while in use.
+    const uint64_t mark = ++world_.buildScopesClosed_;
+    std::vector<SceneObject*> made = std::move(world_.madeStorage_);
+    made.clear();
     for (size_t i = firstNew_; i < world_.objects_.size(); ++i) {
-        world_.objects_[i]->building_ = false;
-        made.push_back(world_.objects_[i].get());
+        SceneObject* o = world_.objects_[i].get();
+        o->building_ = false;
+        o->buildMark_ = mark;
+        made.push_back(o);
     }
-    // Parents first: a propagation from a top object covers its subtree. A scene builds thousands of
-    // objects at once, so their parents are looked up in a sorted copy, not the list itself.
-    std::vector<SceneObject*> sorted(made);
-    std::sort(sorted.begin(), sorted.end());
+    // Parents first: a propagation from a top object covers its subtree.
     for (SceneObject* o : made) {
-        bool topOfBuild = !o->parent_ || !std::binary_search(sorted.begin(), sorted.end(), o->parent_);
+        bool topOfBuild = !o->parent_ || o->parent_->buildMark_ != mark;
         if (topOfBuild && !o->destroyRequested_) world_.Propagate(*o, o->parent_ ? o->parent_->activeInHierarchy_ : true);
     }
+    made.clear();
+    world_.madeStorage_ = std::move(made);
 }
 
 void World::KeepAcrossLoads(SceneObject& object) {
@@ -570,18 +583,22 @@ void World::RunDestruction() {
 void World::DestroyNow(const std::vector<RefBase>& roots) {
     // The whole batch (a scene being unloaded, or this frame's destroys) gets its disable hooks,
     // then its destroy hooks, and only then is anything freed: a hook may still reach any object
-    // of the batch, as it could while the scene was running.
-    std::vector<SceneObject*> tree, tops;
-    std::unordered_set<const SceneObject*> deadObjects;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        if (!deadObjects.insert(&o).second) return;
-        tree.push_back(&o);
-        for (SceneObject* k : o.children_) collect(*k);
-    };
+    // of the batch, as it could while the scene was running. Objects of the batch carry a mark, so
+    // a scene's thousands of objects and components need no set to look them up in.
+    std::vector<SceneObject*> tree, tops, stack;
     for (const RefBase& r : roots)
-        if (auto* o = static_cast<SceneObject*>(r.Resolve()); o && !deadObjects.count(o)) {
+        if (auto* o = static_cast<SceneObject*>(r.Resolve()); o && !o->inDestroyBatch_) {
             tops.push_back(o);
-            collect(*o);
+            // Depth first, parents before their children, each child list in order.
+            stack.push_back(o);
+            while (!stack.empty()) {
+                SceneObject* at = stack.back();
+                stack.pop_back();
+                if (at->inDestroyBatch_) continue;
+                at->inDestroyBatch_ = true;
+                tree.push_back(at);
+                for (auto k = at->children_.rbegin(); k != at->children_.rend(); ++k) stack.push_back(*k);
+            }
         }
     SceneObject::NoteChange();
     for (SceneObject* o : tree) {
@@ -601,23 +618,22 @@ void World::DestroyNow(const std::vector<RefBase>& roots) {
     for (SceneObject* o : tree)
         for (auto& s : systems_) s->BeforeObjectDestroyed(*o);
 
-    std::unordered_set<const Component*> dead;
-    for (SceneObject* o : tree)
-        for (auto& c : o->components_) dead.insert(c.get());
-    auto drop = [&](std::vector<Component*>& l) { std::erase_if(l, [&](Component* c) { return dead.count(c) > 0; }); };
+    // A component goes with the batch when its object does (its object's list, as it stands now).
+    auto dead = [](const Component* c) { return c && c->object_->inDestroyBatch_; };
+    auto drop = [&](std::vector<Component*>& l) { std::erase_if(l, dead); };
     drop(frameList_), drop(afterFrameList_), drop(physicsList_), drop(guiList_);
-    std::erase_if(pendingFirst_, [&](const PendingFirst& p) { return dead.count(p.c) > 0; });
+    std::erase_if(pendingFirst_, [&](const PendingFirst& p) { return dead(p.c); });
     for (auto& r : routines_)
-        if (!r.finished && dead.count(static_cast<Component*>(r.owner.Resolve()))) StopRoutine(r.id);
+        if (!r.finished && dead(static_cast<Component*>(r.owner.Resolve()))) StopRoutine(r.id);
 
     // A top whose parent is in the batch too goes with that parent.
     for (SceneObject* top : tops) {
-        if (top->parent_ && deadObjects.count(top->parent_)) continue;
+        if (top->parent_ && top->parent_->inDestroyBatch_) continue;
         if (top->parent_) top->parent_->RemoveChild(top);
         else std::erase(roots_, top);
     }
     std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& u) {
-        if (!deadObjects.count(u.get())) return false;
+        if (!u->inDestroyBatch_) return false;
         u->components_.clear();   // components go before their object: their destructors may read it
         return true;
     });

@@ -259,6 +259,10 @@ private:
         int64_t queuedFrame;
     };
     std::vector<PendingFirst> pendingFirst_;
+    std::vector<Component*> propagateComps_;   // see Propagate
+    std::vector<SceneObject*> propagateKids_;
+    uint64_t buildScopesClosed_ = 0;           // see BuildScope
+    std::vector<SceneObject*> madeStorage_;
 
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;

@@ -97,6 +97,21 @@ const OrderCase kOrderCases[] = {
       {"T.OnFrame", "X.OnEnable"},
       {"X.OnFirstFrame", "T.OnFrame", "X.OnFrame"},
       {"T.OnFrame", "X.OnFrame"}}},
+    // A hook of the load's activation makes an object under T in a build scope of its own: the
+    // scope's top is C, whose parent came from the load, and C starts at once.
+    {"MadeUnderALoadedObjectByItsEnableHook",
+     [](Rec& t, Rec&) {
+         t.At(Rec::kAnyFrame, "OnEnable", [](Rec& self) {
+             World::BuildScope scope(self.GetWorld());
+             Harness::MakeRec(self.GetWorld(), "C", &self.Object());
+         });
+     },
+     {},
+     {{"T.OnCreate", "T.OnEnable", "C.OnCreate", "C.OnEnable", "X.OnCreate", "X.OnEnable"},
+      {"C.OnFirstFrame", "T.OnFirstFrame", "X.OnFirstFrame", "T.OnFrame", "X.OnFrame", "C.OnFrame"},
+      {"T.OnFrame", "X.OnFrame", "C.OnFrame"},
+      {"T.OnFrame", "X.OnFrame", "C.OnFrame"},
+      {"T.OnFrame", "X.OnFrame", "C.OnFrame"}}},
     {"StartsDisabledOnAnObjectActivatedLater",
      [](Rec& t, Rec& x) {
          x.SetEnabled(false);

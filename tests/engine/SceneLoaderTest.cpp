@@ -128,6 +128,88 @@ TEST_F(SceneLoaderTest, EachKindOfProblemNamesFileJsonPathAndExpectation) {
     }
 }
 
+TEST_F(SceneLoaderTest, APathFindsTheSameObjectWhenCheckedAndWhenBuilt) {
+    // From the root P (with a child Kid) beside House/Door; "" where nothing is found.
+    struct Case {
+        const char* path;
+        const char* found;
+    } cases[] = {
+        {"House", "House"}, {"House/Door", "House/Door"}, {"House/Door/", "House/Door"},
+        {"House/./Door", "House/Door"}, {".", "P"}, {"./Kid", "P/Kid"}, {"./Kid/", "P/Kid"},
+        {"../House", "House"}, {"P/Kid/../../House", "House"}, {"Kid", ""}, {"..", ""}, {"../..", ""},
+        {"House//Door", ""}, {"/House", ""}, {"House/Door/Knob", ""}, {"Nope", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Write("scenes/a.json", std::string(R"J({"objects": [{"name": "P", "components": [{"component": "LoaderProbe", "target": ")J") +
+                                   c.path + R"J("}], "children": [{"name": "Kid"}]}, {"name": "House", "children": [{"name": "Door"}]}]})J");
+        World w;
+        w.SetSceneSource(Open());
+        w.LoadSceneNow(0);
+        SceneObject* p = w.FindPath("P");
+        if (*c.found == 0) {
+            EXPECT_EQ(p, nullptr);
+            ASSERT_FALSE(w.ErrorLines().empty());
+            EXPECT_NE(w.ErrorLines()[0].find(std::string("target: no object at \"") + c.path + "\""), std::string::npos) << w.ErrorLines()[0];
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << (w.ErrorLines().empty() ? "" : w.ErrorLines()[0]);
+        auto* probe = p->GetComponent<LoaderProbe>();
+        ASSERT_TRUE(probe->target);
+        EXPECT_EQ(probe->target->Path(), c.found);
+    }
+}
+
+// A scene's file is read once and kept while it stays as it was; each build still takes every value
+// from it afresh, whatever the scripts did to the last build, and a changed or broken file is seen.
+TEST_F(SceneLoaderTest, ASceneBuiltAgainTakesItsValuesFromTheFileAsItNowStands) {
+    auto scene = [](const std::string& count, const std::string& label) {
+        return R"J({"objects": [{"name": "P", "components": [{"component": "LoaderProbe", "count": )J" + count +
+               R"J(, "speed": 2.5, "offset": [1, 2, 3], "label": ")J" + label +
+               R"J(", "target": "./Kid", "list": ["./Kid", null]}], "children": [{"name": "Kid"}]}]})J";
+    };
+    struct Step {
+        std::string file;   // written before the load; empty: the file stays as it is
+        bool loads;
+        int count;
+        const char* label;
+    } steps[] = {
+        {"", true, 7, "first"},
+        {scene("8", "second, longer"), true, 8, "second, longer"},
+        {scene("\"x\"", "third"), false, -1, "changed by a script"},
+        {"", false, -1, "changed by a script"},
+    };
+    Write("scenes/a.json", scene("7", "first"));
+    World w;
+    w.SetSceneSource(Open());
+    w.LoadSceneNow(0);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.file.empty() ? "the same file" : s.file);
+        auto* probe = w.FindPath("P")->GetComponent<LoaderProbe>();
+        probe->count = -1, probe->speed = -1, probe->offset = {}, probe->label = "changed by a script";
+        probe->target = nullptr, probe->list.clear();
+        if (!s.file.empty()) Write("scenes/a.json", s.file);
+        const size_t errors = w.ErrorLines().size();
+        w.LoadSceneNow(0);
+        probe = w.FindPath("P")->GetComponent<LoaderProbe>();
+        EXPECT_EQ(probe->count, s.count);
+        EXPECT_EQ(probe->label, s.label);
+        if (!s.loads) {
+            ASSERT_GT(w.ErrorLines().size(), errors);
+            EXPECT_NE(w.ErrorLines()[errors].find("/objects/0/components/0/count: expected a whole number"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(w.ErrorLines().size(), errors);
+        EXPECT_EQ(probe->speed, 2.5f);
+        EXPECT_EQ(probe->offset, Vec3(1, 2, 3));
+        ASSERT_TRUE(probe->target);
+        EXPECT_EQ(probe->target->Path(), "P/Kid");
+        ASSERT_EQ(probe->list.size(), 2u);
+        EXPECT_EQ(probe->list[0].Get(), probe->target.Get());
+        EXPECT_TRUE(probe->list[1].IsNull());
+    }
+}
+
 TEST_F(SceneLoaderTest, ABrokenSceneIsRefusedAndTheCurrentSceneStays) {
     Write("scenes/a.json", R"J({"objects": [{"name": "Keep"}]})J");
     World w;
