@@ -60,19 +60,19 @@ void PressIfThere(World& w, const std::string& path) {
         if (Button* b = o->GetComponent<Button>(); b && CanPress(*b)) b->Click();
 }
 
-// What a row turns off, to see what it saves.
-struct Without {
+// The savings a row keeps on; the rows that turn one off show what it saves.
+struct Savings {
     bool skipCovered = true;   // the scene not shaded under opaque UI
     bool keepPicture = true;   // an unchanged frame shown from the kept picture
 };
 
-std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View view, const char* scene, Without without) {
+std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View view, const char* scene, Savings savings) {
     auto w = std::make_unique<World>();
     WindowOptions options;
     options.vsync = false;
     options.clearOnly = clearOnly;
-    options.skipCoveredScene = without.skipCovered;
-    options.keepPicture = without.keepPicture;
+    options.skipCoveredScene = savings.skipCovered;
+    options.keepPicture = savings.keepPicture;
     std::string why;
     auto window = WindowBackend::Open(*w, options, &why);
     if (!window) {
@@ -104,9 +104,9 @@ std::unique_ptr<World> OpenWorld(benchmark::State& state, bool clearOnly, View v
     return w;
 }
 
-void Run(benchmark::State& state, bool clearOnly, View view, const char* scene, Without without = {}) {
+void Run(benchmark::State& state, bool clearOnly, View view, const char* scene, Savings savings = {}) {
     if (!EnsureDisplay(state)) return;
-    auto w = OpenWorld(state, clearOnly, view, scene, without);
+    auto w = OpenWorld(state, clearOnly, view, scene, savings);
     if (!w) return;
     auto& window = static_cast<WindowBackend&>(w->GetBackend());
     if (view != View::Menu) w->GetInput().Press(Key::W);   // the mother walks: physics and scripts have work every frame
